@@ -1,0 +1,16 @@
+#pragma once
+// Diagnostic log: plain lines to stderr and to a buffer the driver can read.
+// No behaviour of the game depends on it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rb {
+
+void logLine(std::string_view line);
+// Lines logged since the last call, oldest first.
+std::vector<std::string> takeLogLines();
+// Turns the stderr echo on or off (tests keep it quiet); the buffer always fills.
+void setLogEcho(bool echo);
+
+}  // namespace rb

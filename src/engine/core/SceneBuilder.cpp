@@ -1,0 +1,428 @@
+#include "engine/core/SceneBuilder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace rb {
+namespace {
+constexpr size_t kMaxErrors = 20;
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                             "components", "children", "prefab", "overrides"};
+}  // namespace
+
+SceneBuilder::SceneBuilder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
+
+void SceneBuilder::fail(const std::string& path, const std::string& what) {
+  if (errors_.size() < kMaxErrors) errors_.push_back(file_ + ": " + (path.empty() ? "/" : path) + ": " + what);
+}
+
+void SceneBuilder::resolveLater(const Json& ref, const std::string& path, const TypeInfo* componentType,
+                                std::function<void(Object*)> assign) {
+  const bool isRef = ref.is_object() && ref.size() <= 2 && ref.contains("ref") && ref["ref"].is_string() &&
+                     (ref.size() == 1 || (ref.contains("component") && ref["component"].is_string()));
+  const bool isPrefab = ref.is_object() && ref.size() == 1 && ref.contains("prefab") && ref["prefab"].is_string();
+  if (!isRef && !isPrefab) {
+    fail(path, "expected a reference {\"ref\": \"path\"} or {\"prefab\": \"name\"} or null, got " +
+                   detail::describeJson(ref));
+    return;
+  }
+  deferred_.push_back({ref, file_, path, componentType, base_, std::move(assign)});
+}
+
+GameObject* SceneBuilder::newObject(GameObject* parent) {
+  std::unique_ptr<GameObject> o(new GameObject());
+  GameObject* raw = o.get();
+  raw->scene_ = &scene_;
+  raw->parent_ = parent;
+  (parent ? parent->children_ : scene_.roots_).push_back(std::move(o));
+  return raw;
+}
+
+bool SceneBuilder::buildScene(const std::string& file, const std::string& text, std::string* error) {
+  file_ = file;
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    fail("", "not valid JSON");
+    return finish(error);
+  }
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    fail("", "expected an object with a list \"objects\"");
+    return finish(error);
+  }
+  for (const auto& [key, value] : doc.items())
+    if (key != "objects") fail("/" + key, "unknown scene key \"" + key + "\"");
+  const Json& objects = doc["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) buildNode(objects[i], nullptr, "/objects/" + std::to_string(i));
+  if (errors_.empty()) resolveAll();
+  return finish(error);
+}
+
+GameObject* SceneBuilder::buildPrefabAsset(const std::string& name, const std::string& path, std::string* error) {
+  file_ = path;
+  const Json* doc = prefabJson(name, "");
+  if (!doc) {
+    finish(error);
+    return nullptr;
+  }
+  prefabStack_.push_back(name);
+  base_ = nullptr;
+  GameObject* root = newObject(nullptr);
+  base_ = root;
+  applyObjectKeys(root, *doc, "", true);
+  if (root->name.empty()) root->name = name;
+  prefabStack_.pop_back();
+  // Registered before references resolve, so a prefab may name itself as a template.
+  if (errors_.empty()) {
+    engine_.prefabs_[name] = root;
+    resolveAll();
+  }
+  if (!finish(error)) {
+    engine_.prefabs_.erase(name);
+    engine_.eraseObject(root);
+    return nullptr;
+  }
+  return root;
+}
+
+bool SceneBuilder::finish(std::string* error) {
+  if (errors_.empty()) return true;
+  std::string all;
+  for (const std::string& e : errors_) all += (all.empty() ? "" : "\n") + e;
+  if (error) *error = all;
+  return false;
+}
+
+GameObject* SceneBuilder::buildNode(const Json& node, GameObject* parent, const std::string& path) {
+  if (!node.is_object()) {
+    fail(path, "expected an object, got " + detail::describeJson(node));
+    return nullptr;
+  }
+  if (node.contains("prefab")) return buildPrefabInstance(node, parent, path);
+  if (!node.contains("name") || !node["name"].is_string()) {
+    fail(path + "/name", "expected the object's name as a text");
+    return nullptr;
+  }
+  if (node.contains("overrides")) fail(path + "/overrides", "\"overrides\" belongs to prefab instances only");
+  GameObject* o = newObject(parent);
+  applyObjectKeys(o, node, path, true);
+  return o;
+}
+
+void SceneBuilder::applyObjectKeys(GameObject* o, const Json& node, const std::string& path, bool allowStructure) {
+  for (const auto& [key, value] : node.items()) {
+    const std::string p = path + "/" + key;
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys)) {
+      fail(p, "unknown object key \"" + key + "\"");
+      continue;
+    }
+    if (key == "name" || key == "tag") {
+      if (!value.is_string()) fail(p, "expected a text, got " + detail::describeJson(value));
+      else (key == "name" ? o->name : o->tag) = value.get<std::string>();
+    } else if (key == "active") {
+      if (!value.is_boolean()) fail(p, "expected a bool, got " + detail::describeJson(value));
+      else o->activeSelf_ = value.get<bool>();
+    } else if (key == "position") {
+      Vec3 v;
+      FieldTraits<Vec3>::load(v, value, p, *this);
+      o->localPosition_ = v;
+    } else if (key == "rotation") {
+      Quat q;
+      FieldTraits<Quat>::load(q, value, p, *this);
+      o->localRotation_ = q;
+    } else if (key == "scale") {
+      if (value.is_number()) {
+        const float s = value.get<float>();
+        o->localScale_ = {s, s, s};
+      } else {
+        Vec3 v{1, 1, 1};
+        float f[3] = {1, 1, 1};
+        if (detail::readFloats(value, f, 2, 3)) v = {f[0], f[1], value.size() == 3 ? f[2] : 1.0f};
+        else fail(p, "expected a number or [x, y, z], got " + detail::describeJson(value));
+        o->localScale_ = v;
+      }
+    } else if (key == "components") {
+      if (!allowStructure) fail(p, "components of a prefab's parts are changed by type: {\"Type\": {fields}}");
+      else addComponents(o, value, p);
+    } else if (key == "children") {
+      if (!allowStructure || !value.is_array()) {
+        fail(p, "expected a list of objects");
+        continue;
+      }
+      for (size_t i = 0; i < value.size(); ++i) buildNode(value[i], o, p + "/" + std::to_string(i));
+    }
+    // "prefab" and "overrides" are handled by buildPrefabInstance.
+  }
+}
+
+void SceneBuilder::addComponents(GameObject* o, const Json& list, const std::string& path) {
+  if (!list.is_array()) {
+    fail(path, "expected a list of components");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& c = list[i];
+    const std::string p = path + "/" + std::to_string(i);
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+      fail(p, "expected a component {\"type\": \"Name\", fields...}");
+      continue;
+    }
+    const std::string typeName = c["type"].get<std::string>();
+    const TypeInfo* type = findType(typeName);
+    if (!type || !type->create) {
+      fail(p + "/type", "unknown component type \"" + typeName + "\"");
+      continue;
+    }
+    std::unique_ptr<Component> comp = type->create();
+    comp->object_ = o;
+    Component* raw = comp.get();
+    o->components_.push_back(std::move(comp));
+    loadFields(raw, c, p, true);
+  }
+}
+
+void SceneBuilder::loadFields(Component* c, const Json& fields, const std::string& path, bool skipType) {
+  if (!fields.is_object()) {
+    fail(path, "expected an object of fields, got " + detail::describeJson(fields));
+    return;
+  }
+  const TypeInfo& type = c->typeInfo();
+  for (const auto& [key, value] : fields.items()) {
+    if (skipType && key == "type") continue;
+    const std::string p = path + "/" + key;
+    if (key == "enabled") {
+      if (value.is_boolean()) c->enabled_ = value.get<bool>();
+      else fail(p, "expected a bool, got " + detail::describeJson(value));
+      continue;
+    }
+    const FieldInfo* f = type.field(key);
+    if (!f) {
+      fail(p, "unknown field \"" + key + "\" of " + type.name);
+      continue;
+    }
+    f->load(type.self(c), value, p, *this);
+  }
+}
+
+const Json* SceneBuilder::prefabJson(const std::string& name, const std::string& path) {
+  if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return &it->second;
+  const std::string file = engine_.assetPath("prefabs/" + name + ".json");
+  std::string text;
+  if (!readFile(file, text)) {
+    fail(path, "prefab \"" + name + "\" not found (" + file + ")");
+    return nullptr;
+  }
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    fail(path, "prefab \"" + name + "\": " + file + " is not a JSON object");
+    return nullptr;
+  }
+  return &(prefabCache_[name] = std::move(doc));
+}
+
+GameObject* SceneBuilder::buildPrefabInstance(const Json& node, GameObject* parent, const std::string& path) {
+  if (!node["prefab"].is_string()) {
+    fail(path + "/prefab", "expected a prefab name");
+    return nullptr;
+  }
+  const std::string name = node["prefab"].get<std::string>();
+  if (std::find(prefabStack_.begin(), prefabStack_.end(), name) != prefabStack_.end()) {
+    fail(path + "/prefab", "prefab \"" + name + "\" contains itself");
+    return nullptr;
+  }
+  const Json* doc = prefabJson(name, path + "/prefab");
+  if (!doc) return nullptr;
+
+  // The prefab's own references are relative to the instance root and its own file.
+  const std::string outerFile = file_;
+  GameObject* outerBase = base_;
+  file_ = engine_.assetPath("prefabs/" + name + ".json");
+  prefabStack_.push_back(name);
+  GameObject* root = newObject(parent);
+  base_ = root;
+  applyObjectKeys(root, *doc, "", true);
+  if (root->name.empty()) root->name = name;
+  prefabStack_.pop_back();
+  file_ = outerFile;
+  base_ = outerBase;
+
+  // The instance's own keys: transform and flags override, components and children add.
+  Json own = node;
+  own.erase("prefab");
+  Json overrides = own.contains("overrides") ? own["overrides"] : Json();
+  own.erase("overrides");
+  applyObjectKeys(root, own, path, true);
+  if (!overrides.is_null()) applyOverrides(root, overrides, path + "/overrides");
+  return root;
+}
+
+void SceneBuilder::applyOverrides(GameObject* root, const Json& overrides, const std::string& path) {
+  if (!overrides.is_object()) {
+    fail(path, "expected {\"part/path\": {changes}}");
+    return;
+  }
+  for (const auto& [partPath, changes] : overrides.items()) {
+    const std::string p = path + "/" + partPath;
+    GameObject* part = (partPath == "." || partPath.empty()) ? root : root->findChild(partPath);
+    if (!part) {
+      fail(p, "the prefab has no part \"" + partPath + "\"");
+      continue;
+    }
+    if (!changes.is_object()) {
+      fail(p, "expected an object of changes");
+      continue;
+    }
+    Json objectKeys = Json::object();
+    for (const auto& [key, value] : changes.items()) {
+      if (key == "components" || key == "children") {
+        // New components and children are added to the part.
+        Json add = Json::object();
+        add[key] = value;
+        applyObjectKeys(part, add, p, true);
+      } else if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) != std::end(kObjectKeys)) {
+        objectKeys[key] = value;
+      } else if (const TypeInfo* type = findType(key)) {
+        Component* c = part->getComponent(*type);
+        if (!c) fail(p + "/" + key, "the part has no " + key + " component");
+        else loadFields(c, value, p + "/" + key, false);
+      } else {
+        fail(p + "/" + key, "unknown object key or component type \"" + key + "\"");
+      }
+    }
+    applyObjectKeys(part, objectKeys, p, false);
+  }
+}
+
+GameObject* SceneBuilder::resolvePath(const std::string& refPath, GameObject* base) const {
+  if (base) {
+    if (refPath == "." || refPath.empty()) return base;
+    return base->findChild(refPath);
+  }
+  std::string_view path = refPath;
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (size_t i = 0; i < scene_.rootCount(); ++i) {
+    GameObject* r = scene_.root(i);
+    if (r->name != head) continue;
+    if (slash == std::string_view::npos) return r;
+    if (GameObject* o = r->findChild(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+bool SceneBuilder::resolveAll() {
+  std::vector<Deferred> list;
+  list.swap(deferred_);
+  for (Deferred& d : list) {
+    file_ = d.file;
+    GameObject* target = nullptr;
+    if (d.ref.contains("prefab")) {
+      std::string err;
+      target = engine_.prefab(d.ref["prefab"].get<std::string>(), &err);
+      if (!target) {
+        fail(d.path, err.empty() ? "prefab not found" : err);
+        continue;
+      }
+    } else {
+      const std::string refPath = d.ref["ref"].get<std::string>();
+      target = resolvePath(refPath, d.base);
+      if (!target) {
+        fail(d.path, "reference \"" + refPath + "\" resolves to no object");
+        continue;
+      }
+    }
+    if (!d.componentType) {
+      d.assign(target);
+      continue;
+    }
+    const TypeInfo* wanted = d.componentType;
+    if (d.ref.contains("component")) {
+      const TypeInfo* named = findType(d.ref["component"].get<std::string>());
+      if (!named || !named->isA(*d.componentType)) {
+        fail(d.path + "/component", "expected a component type that is a " + d.componentType->name);
+        continue;
+      }
+      wanted = named;
+    }
+    Component* c = target->getComponent(*wanted);
+    if (!c) {
+      fail(d.path, "object \"" + target->name + "\" has no " + wanted->name + " component");
+      continue;
+    }
+    d.assign(c);
+  }
+  return errors_.empty();
+}
+
+// ---------------------------------------------------------------- copying
+
+GameObject* SceneBuilder::cloneTree(const GameObject* original, GameObject* parent) {
+  RemapTable map;
+  std::vector<Component*> copies;
+  std::function<GameObject*(const GameObject*, GameObject*)> copyNode = [&](const GameObject* src,
+                                                                           GameObject* into) {
+    GameObject* o = newObject(into);
+    o->name = src->name;
+    o->tag = src->tag;
+    o->activeSelf_ = src->activeSelf_;
+    o->localPosition_ = src->localPosition_;
+    o->localRotation_ = src->localRotation_;
+    o->localScale_ = src->localScale_;
+    map.add(src, o);
+    for (const auto& sc : src->components_) {
+      if (sc->destroyPending_) continue;
+      const TypeInfo& type = sc->typeInfo();
+      std::unique_ptr<Component> c = type.create();
+      c->object_ = o;
+      c->enabled_ = sc->enabled_;
+      void* dst = type.self(c.get());
+      const void* from = type.self(const_cast<Component*>(sc.get()));
+      type.forEachField([&](const FieldInfo& f) { f.copy(dst, from); });
+      map.add(sc.get(), c.get());
+      copies.push_back(c.get());
+      o->components_.push_back(std::move(c));
+    }
+    for (const auto& ch : src->children_)
+      if (!ch->destroyPending_) copyNode(ch.get(), o);
+    return o;
+  };
+  GameObject* root = copyNode(original, parent);
+  for (Component* c : copies) {
+    const TypeInfo& type = c->typeInfo();
+    void* self = type.self(c);
+    type.forEachField([&](const FieldInfo& f) { f.remap(self, map); });
+  }
+  return root;
+}
+
+Json referenceToJson(const Object* target) {
+  if (!target) return nullptr;
+  if (auto* o = dynamic_cast<const GameObject*>(target)) {
+    if (o->scene() && !o->scene()->live() && !o->parent()) return Json{{"prefab", o->name}};
+    return Json{{"ref", o->path()}};
+  }
+  if (auto* c = dynamic_cast<const Component*>(target)) {
+    Json j = referenceToJson(c->gameObject());
+    j["component"] = c->typeInfo().name;
+    return j;
+  }
+  return nullptr;
+}
+
+}  // namespace rb

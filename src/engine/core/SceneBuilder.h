@@ -1,0 +1,68 @@
+#pragma once
+// Builds object trees from scene and prefab JSON, and deep-copies templates.
+// See docs/SCENES.md for the format.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+
+namespace rb {
+
+class Engine;
+class Scene;
+class GameObject;
+
+class SceneBuilder final : public FieldLoader {
+public:
+  SceneBuilder(Engine& engine, Scene& scene);
+
+  // Fills the (not yet running) scene from a scene file's text. On failure error names the
+  // file, the JSON path and what was expected.
+  bool buildScene(const std::string& file, const std::string& text, std::string* error);
+  // Loads a prefab file as a template in the template store; null on failure.
+  GameObject* buildPrefabAsset(const std::string& name, const std::string& path, std::string* error);
+  // A deep copy of original linked under parent (or as a root of the scene); no hooks run.
+  GameObject* cloneTree(const GameObject* original, GameObject* parent);
+
+  void fail(const std::string& path, const std::string& what) override;
+  void resolveLater(const Json& ref, const std::string& path, const TypeInfo* componentType,
+                    std::function<void(Object*)> assign) override;
+
+private:
+  struct Deferred {
+    Json ref;
+    std::string file;
+    std::string path;
+    const TypeInfo* componentType;
+    GameObject* base;  // prefab root the path is relative to; null: the scene's roots
+    std::function<void(Object*)> assign;
+  };
+
+  GameObject* buildNode(const Json& node, GameObject* parent, const std::string& path);
+  GameObject* buildPrefabInstance(const Json& node, GameObject* parent, const std::string& path);
+  void applyObjectKeys(GameObject* o, const Json& node, const std::string& path, bool allowStructure);
+  void addComponents(GameObject* o, const Json& list, const std::string& path);
+  void loadFields(Component* c, const Json& fields, const std::string& path, bool skipType);
+  void applyOverrides(GameObject* root, const Json& overrides, const std::string& path);
+  const Json* prefabJson(const std::string& name, const std::string& path);
+  GameObject* resolvePath(const std::string& refPath, GameObject* base) const;
+  bool resolveAll();
+  bool finish(std::string* error);
+  GameObject* newObject(GameObject* parent);
+
+  Engine& engine_;
+  Scene& scene_;
+  std::string file_;
+  GameObject* base_ = nullptr;
+  std::vector<Deferred> deferred_;
+  std::vector<std::string> errors_;
+  std::vector<std::string> prefabStack_;
+  std::unordered_map<std::string, Json> prefabCache_;
+};
+
+// How the driver and tools name a referenced object or component in JSON.
+Json referenceToJson(const Object* target);
+
+}  // namespace rb
