@@ -22,6 +22,7 @@ public:
 
   std::string name;
   std::string tag = "Untagged";
+  int layer = 0;  // 0..31, for the physics layer matrix
 
   Scene* scene() const { return scene_; }
 

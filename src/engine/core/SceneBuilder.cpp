@@ -22,7 +22,7 @@ bool readFile(const std::string& path, std::string& out) {
   return true;
 }
 
-const char* kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "prefab", "overrides"};
 }  // namespace
 
@@ -134,6 +134,10 @@ void SceneBuilder::applyObjectKeys(GameObject* o, const Json& node, const std::s
     if (key == "name" || key == "tag") {
       if (!value.is_string()) fail(p, "expected a text, got " + detail::describeJson(value));
       else (key == "name" ? o->name : o->tag) = value.get<std::string>();
+    } else if (key == "layer") {
+      if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+        fail(p, "expected a layer number 0..31, got " + detail::describeJson(value));
+      else o->layer = value.get<int>();
     } else if (key == "active") {
       if (!value.is_boolean()) fail(p, "expected a bool, got " + detail::describeJson(value));
       else o->activeSelf_ = value.get<bool>();
@@ -380,6 +384,7 @@ GameObject* SceneBuilder::cloneTree(const GameObject* original, GameObject* pare
     GameObject* o = newObject(into);
     o->name = src->name;
     o->tag = src->tag;
+    o->layer = src->layer;
     o->activeSelf_ = src->activeSelf_;
     o->localPosition_ = src->localPosition_;
     o->localRotation_ = src->localRotation_;
