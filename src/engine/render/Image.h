@@ -1,0 +1,37 @@
+#pragma once
+// An RGBA8 image in memory: straight (not premultiplied) alpha, row 0 at the top.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Color.h"
+
+namespace rb {
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  // width * height * 4 bytes: r, g, b, a.
+  std::vector<std::uint8_t> rgba;
+
+  static Image blank(int width, int height);
+  bool empty() const { return width <= 0 || height <= 0; }
+  // Transparent black outside the image.
+  Rgba8 pixel(int x, int y) const;
+  void setPixel(int x, int y, Rgba8 value);
+};
+
+// Premultiplied ARGB8888 pixels (alpha in the top byte), row 0 at the top.
+struct PremultipliedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  static PremultipliedImage from(const Image& image);
+};
+
+// Gives fully transparent pixels next to visible ones the colour of their
+// visible neighbours, so filtering at a sprite's edge does not pull in black.
+// Alpha is unchanged. Runs `passes` rings outward.
+void bleedColorsIntoTransparent(Image& image, int passes);
+
+}  // namespace rb

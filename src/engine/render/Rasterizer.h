@@ -1,0 +1,18 @@
+#pragma once
+// Turns a vector sprite into pixels on the CPU, with anti-aliased edges.
+#include "engine/render/Image.h"
+#include "engine/render/SpriteDef.h"
+
+namespace rb {
+
+// Longest side of a sprite raster; larger requests are scaled down to fit.
+constexpr int kMaxRasterSide = 4096;
+
+// The image covers the sprite's box exactly: ceil(size * pixelsPerUnit) pixels
+// each way (at least 1). Straight alpha; transparent pixels next to the art
+// carry its colour (see bleedColorsIntoTransparent). Edges get coverage from
+// the distance to the edge, a one-pixel ramp; an outline is a stroke of the
+// given width centred on the edge.
+Image rasterizeSprite(const SpriteDef& sprite, float pixelsPerUnit);
+
+}  // namespace rb

@@ -1,0 +1,156 @@
+#pragma once
+// The 2D drawing backend on SDL2's renderer: vector sprites, text, lines and
+// interface panels, onto a window or an offscreen surface (no display needed).
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Affine2.h"
+#include "engine/render/Color.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/Mesh2D.h"
+#include "engine/render/ScreenRect.h"
+#include "engine/render/SpriteDef.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
+
+namespace rb {
+
+inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kDefaultBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct RendererOptions {
+  std::string fontPath = kDefaultFontPath;
+  std::string boldFontPath = kDefaultBoldFontPath;
+  size_t spriteCacheBytes = 96u << 20;
+  size_t textCacheBytes = 16u << 20;
+  // Text textures not drawn for this many frames are dropped.
+  int textKeepFrames = 120;
+  bool vsync = true;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+  // Pixels for drawText, world units for drawTextWorld.
+  float size = 24.0f;
+  Color color = Color::white();
+  HAlign hAlign = HAlign::Left;
+  VAlign vAlign = VAlign::Top;
+  // Same unit as size; 0 draws no outline.
+  float outlineWidth = 0.0f;
+  Color outlineColor = Color::black();
+  bool bold = true;
+};
+
+struct Shadow {
+  Vec2 offset{0.0f, 4.0f};
+  float blur = 8.0f;
+  Color color{0.0f, 0.0f, 0.0f, 0.35f};
+};
+
+struct RenderStats {
+  int spriteRasterizations = 0;
+  size_t spriteTextures = 0;
+  size_t spriteTextureBytes = 0;
+  int textRenders = 0;
+  size_t textTextures = 0;
+  size_t textTextureBytes = 0;
+};
+
+class Renderer2D {
+ public:
+  // Accelerated with vsync when possible, else SDL's software renderer.
+  // nullptr on failure (the reason is logged).
+  static std::unique_ptr<Renderer2D> createForWindow(SDL_Window* window, const RendererOptions& options = {});
+  // Draws into a 32-bit surface in memory; works with no display at all.
+  static std::unique_ptr<Renderer2D> createOffscreen(int width, int height, const RendererOptions& options = {});
+  ~Renderer2D();
+  Renderer2D(const Renderer2D&) = delete;
+  Renderer2D& operator=(const Renderer2D&) = delete;
+
+  // Clears to `clear`; picks up a changed output size.
+  void beginFrame(Color clear);
+  // Shows the frame on a window; for offscreen, finishes the drawing.
+  void endFrame();
+  // Output size in pixels (for a high-DPI window, real pixels).
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Camera: world point at the screen centre, half the view height in world units.
+  void setView(Vec2 center, float orthoSize);
+  const View& view() const { return view_; }
+  Vec2 worldToScreen(Vec2 world) const { return view_.worldToScreen(world); }
+  Vec2 screenToWorld(Vec2 screen) const { return view_.screenToWorld(screen); }
+
+  // The sprite's pivot goes to the transform's origin; flips mirror about the
+  // pivot. The tint multiplies every pixel, alpha too.
+  void drawSprite(const SpriteDef& sprite, const Affine2& worldTransform, Color tint = Color::white(),
+                  bool flipX = false, bool flipY = false);
+  // The sprite's box stretched over a screen rectangle, for interface images.
+  void drawImage(const SpriteDef& sprite, const ScreenRect& rect, Color tint = Color::white());
+
+  // UTF-8, '\n' breaks lines; the alignment says which point of the text's box
+  // sits at `position` (screen pixels).
+  void drawText(std::string_view utf8, const TextStyle& style, Vec2 position);
+  // As drawText with style sizes in world units and a world position; stays upright.
+  void drawTextWorld(std::string_view utf8, const TextStyle& styleInWorldUnits, Vec2 worldPosition);
+  // Size in pixels drawText would cover; (0, 0) for empty text or a missing font.
+  Vec2 measureText(std::string_view utf8, const TextStyle& style);
+
+  // A thick line through world points, width in world units.
+  void drawLine(std::span<const Vec2> worldPoints, float width, Color color);
+  // Interface panels in screen pixels; the shadow is drawn first, behind.
+  void drawRect(const ScreenRect& rect, Color color, const std::optional<Shadow>& shadow = std::nullopt);
+  void drawRoundedRect(const ScreenRect& rect, float cornerRadius, Color color,
+                       const std::optional<Shadow>& shadow = std::nullopt);
+
+  // Writes what has been drawn so far this frame (call before endFrame for a
+  // window, whose frame is gone once presented). False on failure, logged.
+  bool savePng(const std::string& path) const;
+  // One pixel of the current frame; transparent black outside it.
+  Rgba8 readPixel(int x, int y) const;
+
+  RenderStats stats() const;
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+ private:
+  Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target, const RendererOptions& options);
+
+  void refreshOutputSize();
+  // The sprite rasterised at a resolution of at least `pixelsPerUnit`.
+  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit);
+  const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
+  // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
+  void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint);
+  void drawMesh(const Mesh2D& mesh);
+  void warnOnce(const std::string& message);
+
+  SDL_Renderer* renderer_;
+  SDL_Window* window_;
+  // The offscreen surface; set means sprites and meshes are filled by our own code.
+  SDL_Surface* target_;
+  RendererOptions options_;
+  bool ttfReady_ = false;
+  int width_ = 0;
+  int height_ = 0;
+  int maxTextureSide_ = 0;
+  View view_;
+  std::uint64_t frame_ = 0;
+  int spriteRasterizations_ = 0;
+  int textRenders_ = 0;
+  TextureCache sprites_;
+  TextureCache texts_;
+  FontCache fonts_;
+  Mesh2D scratch_;
+  std::set<std::string> warned_;
+};
+
+}  // namespace rb

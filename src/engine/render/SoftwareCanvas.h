@@ -1,0 +1,22 @@
+#pragma once
+// Our own float-precision filling of an ARGB8888 surface, for the offscreen
+// target. SDL's software renderer snaps geometry to whole pixels and samples
+// textures nearest, which ruins thin anti-aliased edges and rotated sprites.
+#include <SDL2/SDL_surface.h>
+
+#include "engine/render/Affine2.h"
+#include "engine/render/Color.h"
+#include "engine/render/Image.h"
+#include "engine/render/Mesh2D.h"
+
+namespace rb {
+
+// Triangles with per-vertex colours (straight alpha), blended over the target.
+// Pixels are sampled at their centres; a shared edge is filled only once.
+void fillMesh(SDL_Surface* target, const Mesh2D& mesh);
+// Draws the image through `screenFromTexel` (texel units, y down, (0, 0) at the
+// image's top-left corner) with bilinear filtering; the tint multiplies.
+void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
+                     Color tint);
+
+}  // namespace rb

@@ -1,0 +1,55 @@
+#include "engine/render/TextureCache.h"
+
+namespace rb {
+
+const TextureCache::Entry* TextureCache::find(const std::string& key, std::uint64_t frame) {
+  const auto it = index_.find(key);
+  if (it == index_.end()) return nullptr;
+  order_.splice(order_.begin(), order_, it->second);
+  it->second->second.lastUsedFrame = frame;
+  return &it->second->second;
+}
+
+const TextureCache::Entry* TextureCache::insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame) {
+  Entry entry;
+  entry.texture = texture;
+  SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  entry.lastUsedFrame = frame;
+  return add(key, std::move(entry));
+}
+
+const TextureCache::Entry* TextureCache::insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame) {
+  Entry entry;
+  entry.width = pixels.width;
+  entry.height = pixels.height;
+  entry.pixels = std::move(pixels);
+  entry.lastUsedFrame = frame;
+  return add(key, std::move(entry));
+}
+
+const TextureCache::Entry* TextureCache::add(const std::string& key, Entry entry) {
+  if (const auto old = index_.find(key); old != index_.end()) erase(old->second);
+  entry.bytes = static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
+  bytes_ += entry.bytes;
+  order_.emplace_front(key, std::move(entry));
+  index_[key] = order_.begin();
+  while (bytes_ > budgetBytes_ && order_.size() > 1) erase(std::prev(order_.end()));
+  return &order_.front().second;
+}
+
+void TextureCache::dropUnusedSince(std::uint64_t frame) {
+  while (!order_.empty() && order_.back().second.lastUsedFrame < frame) erase(std::prev(order_.end()));
+}
+
+void TextureCache::clear() {
+  while (!order_.empty()) erase(order_.begin());
+}
+
+void TextureCache::erase(Order::iterator it) {
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  bytes_ -= it->second.bytes;
+  index_.erase(it->first);
+  order_.erase(it);
+}
+
+}  // namespace rb

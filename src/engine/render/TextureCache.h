@@ -1,0 +1,57 @@
+#pragma once
+// Textures kept by key, least recently used dropped first once over a byte budget.
+// An entry holds an SDL texture or, for our own software drawing, its pixels.
+#include <SDL2/SDL_render.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/Image.h"
+
+namespace rb {
+
+class TextureCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    PremultipliedImage pixels;
+    int width = 0;
+    int height = 0;
+    size_t bytes = 0;
+    std::uint64_t lastUsedFrame = 0;
+  };
+
+  explicit TextureCache(size_t budgetBytes) : budgetBytes_(budgetBytes) {}
+  ~TextureCache() { clear(); }
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // Marks the entry used in `frame`; nullptr when absent.
+  const Entry* find(const std::string& key, std::uint64_t frame);
+  // Takes ownership of the texture, then drops old entries until the budget
+  // holds again (never the new one, so one oversized texture still works).
+  const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame);
+  const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame);
+  // Drops entries not used since `frame`.
+  void dropUnusedSince(std::uint64_t frame);
+  void clear();
+
+  size_t size() const { return index_.size(); }
+  size_t bytes() const { return bytes_; }
+  size_t budgetBytes() const { return budgetBytes_; }
+
+ private:
+  using Order = std::list<std::pair<std::string, Entry>>;
+  const Entry* add(const std::string& key, Entry entry);
+  void erase(Order::iterator it);
+
+  size_t budgetBytes_;
+  size_t bytes_ = 0;
+  Order order_;  // most recently used first
+  std::unordered_map<std::string, Order::iterator> index_;
+};
+
+}  // namespace rb
