@@ -1,0 +1,91 @@
+#include "engine/audio/SoundSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+
+namespace rb {
+namespace {
+
+const std::vector<std::string> kExpected = {"hit",        "clash",  "click", "dialog",
+                                            "upgrade",    "blacksmith", "prize", "whoosh",
+                                            "coin",       "music_menu", "music_fight"};
+
+// Clips are made once for the whole suite; making them is the slow part.
+class SoundSynthTest : public ::testing::TestWithParam<std::string> {
+protected:
+  static void SetUpTestSuite() {
+    for (const std::string& n : kExpected) clips_[n] = SoundSynth::make(n);
+  }
+  static const Pcm& clip(const std::string& n) { return clips_.at(n); }
+  static inline std::map<std::string, Pcm> clips_;
+};
+
+TEST_P(SoundSynthTest, ClipIsAudibleInRangeAndNoLouderThanTheHit) {
+  const std::string& name = GetParam();
+  const Pcm& p = clip(name);
+  const Pcm& hit = clip("hit");
+  EXPECT_EQ(p.sampleRate, 44100);
+  ASSERT_FALSE(p.samples.empty());
+  for (size_t i = 0; i < p.samples.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(p.samples[i])) << name << " sample " << i;
+    ASSERT_LE(std::fabs(p.samples[i]), 1.0f) << name << " sample " << i;
+  }
+  EXPECT_GT(rmsOf(p), 0.02f) << name << " is close to silent";
+  EXPECT_LE(peakOf(p), peakOf(hit));
+  EXPECT_LE(loudnessOf(p), loudnessOf(hit)) << name << " sounds louder than the hit";
+  if (SoundSynth::isLoop(name)) {
+    EXPECT_LE(peakOf(p), 0.5f * peakOf(hit)) << "music stays well under the effects";
+    EXPECT_GE(p.seconds(), 6.0);
+    EXPECT_LE(p.seconds(), 16.0);
+    // The loop seam: both ends at silence, so wrapping around makes no click.
+    EXPECT_LT(std::fabs(p.samples.front()), 1e-3f);
+    EXPECT_LT(std::fabs(p.samples.back()), 1e-3f);
+  } else {
+    EXPECT_LE(p.seconds(), 1.5) << "effects are short";
+  }
+}
+
+TEST_P(SoundSynthTest, SameSamplesEveryTime) {
+  const Pcm again = SoundSynth::make(GetParam());
+  EXPECT_EQ(again.samples, clip(GetParam()).samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllClips, SoundSynthTest, ::testing::ValuesIn(kExpected),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST(SoundSynth, NamesLoopsAndLengthsAsTheGameUsesThem) {
+  EXPECT_EQ(SoundSynth::names(), kExpected);
+  EXPECT_TRUE(SoundSynth::isLoop("music_menu"));
+  EXPECT_TRUE(SoundSynth::isLoop("music_fight"));
+  EXPECT_FALSE(SoundSynth::isLoop("hit"));
+  EXPECT_FALSE(SoundSynth::isLoop("nope"));
+  EXPECT_TRUE(SoundSynth::make("nope").samples.empty());
+  const double hitSeconds = SoundSynth::make("hit").seconds();
+  EXPECT_GE(hitSeconds, 0.1);
+  EXPECT_LE(hitSeconds, 0.2);
+  EXPECT_GE(SoundSynth::make("music_menu").seconds(), 8.0);
+}
+
+TEST(SoundSynth, AddAllRegistersEveryClipByName) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  setLogEcho(false);
+  AudioSystem audio;
+  EXPECT_EQ(SoundSynth::addAll(audio), static_cast<int>(kExpected.size()));
+  for (const std::string& n : kExpected) {
+    const AudioClip c = audio.findClip(n);
+    ASSERT_TRUE(c.valid()) << n;
+    EXPECT_DOUBLE_EQ(audio.clipSeconds(c), SoundSynth::make(n).seconds()) << n;
+  }
+  if (!audio.silent()) {
+    EXPECT_GT(audio.play(audio.findClip("music_menu"), 1, 1, true), 0);
+  }
+}
+
+}  // namespace
+}  // namespace rb
