@@ -75,8 +75,10 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 }
 
 float angleBetween(const Quat& a, const Quat& b) {
-  const float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-  return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+  // The relative rotation's half angle from atan2 stays exact for small angles, unlike acos.
+  const Quat r = a.conjugate() * b;
+  const float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(v, std::fabs(r.w)) * kRadToDeg;
 }
 
 }  // namespace rb

@@ -209,7 +209,8 @@ Json Driver::cmdWaitFor(const Json& c, bool scene) {
   if (!met()) {
     Json e = error(std::string(scene ? "scene \"" : "object \"") + name + "\" not there after " +
                    std::to_string(timeout) + " s");
-    for (auto& [k, v] : frameInfo().items()) e[k] = v;
+    const Json info = frameInfo();
+    for (auto& [k, v] : info.items()) e[k] = v;
     return e;
   }
   Json info = frameInfo();
