@@ -6,20 +6,33 @@
 namespace rb {
 namespace {
 
-struct Premul {
-  float r, g, b, a;  // 0..255
-};
+// Two 8-bit channels per 32-bit word, 16 bits apart, so one multiply does both.
+constexpr std::uint32_t kLanes = 0x00ff00ffu;
 
-// Over-blends a premultiplied colour onto an ARGB8888 pixel.
-void blend(std::uint32_t& dst, const Premul& s) {
-  const float keep = 1.0f - s.a / 255.0f;
-  const float da = static_cast<float>(dst >> 24);
-  const float dr = static_cast<float>((dst >> 16) & 0xff);
-  const float dg = static_cast<float>((dst >> 8) & 0xff);
-  const float db = static_cast<float>(dst & 0xff);
-  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-  dst = (byte(s.a + da * keep) << 24) | (byte(s.r + dr * keep) << 16) | (byte(s.g + dg * keep) << 8) |
-        byte(s.b + db * keep);
+// Each lane of x (at most 255 * 255) divided by 255, rounded.
+inline std::uint32_t div255Lanes(std::uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// Premultiplied `src` over `dst` (both ARGB8888): dst = src + dst * (1 - src alpha).
+inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
+  const std::uint32_t keep = 255u - (src >> 24);
+  const std::uint32_t rb = div255Lanes((dst & kLanes) * keep);
+  const std::uint32_t ag = div255Lanes(((dst >> 8) & kLanes) * keep);
+  return src + (rb | (ag << 8));
+}
+
+// Each channel of c scaled by weight / 256 (weight 0..256).
+inline std::uint32_t scaleLanes(std::uint32_t c, std::uint32_t weight) {
+  return (((c & kLanes) * weight >> 8) & kLanes) | ((((c >> 8) & kLanes) * weight) & ~kLanes);
+}
+
+std::uint32_t packPremultiplied(float r, float g, float b, float a) {
+  const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
+  const std::uint32_t alpha = byte(a);
+  const auto channel = [&](float v) { return std::min(byte(v), alpha); };
+  return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
 struct PixelRows {
@@ -27,7 +40,7 @@ struct PixelRows {
   int pitch;
   int width;
   int height;
-  std::uint32_t& at(int x, int y) const { return *reinterpret_cast<std::uint32_t*>(base + y * pitch + x * 4); }
+  std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(base + y * pitch); }
 };
 
 bool usable(SDL_Surface* target) {
@@ -36,6 +49,18 @@ bool usable(SDL_Surface* target) {
 
 PixelRows rowsOf(SDL_Surface* target) {
   return {static_cast<std::uint8_t*>(target->pixels), target->pitch, target->w, target->h};
+}
+
+// Narrows [lo, hi) to the steps k where start + k * step lies strictly inside (min, max).
+void clipSpan(float start, float step, float min, float max, float& lo, float& hi) {
+  if (step == 0.0f) {
+    if (!(start > min && start < max)) hi = lo;
+    return;
+  }
+  float a = (min - start) / step, b = (max - start) / step;
+  if (a > b) std::swap(a, b);
+  lo = std::max(lo, a);
+  hi = std::min(hi, b);
 }
 
 float edge(SDL_FPoint a, SDL_FPoint b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
@@ -56,34 +81,46 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
     area = -area;
   }
   const SDL_FPoint p0 = v0.position, p1 = v1.position, p2 = v2.position;
-  const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
-  const int x1 = std::min(rows.width, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
+  const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
+  const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
+  const int x1 = std::min(rows.width, static_cast<int>(std::ceil(maxX)));
   const int y0 = std::max(0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
   const int y1 = std::min(rows.height, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
+  if (x0 >= x1 || y0 >= y1) return;
   const bool t0 = ownsTies(p1, p2), t1 = ownsTies(p2, p0), t2 = ownsTies(p0, p1);
-  const bool flat = v0.color.r == v1.color.r && v1.color.r == v2.color.r && v0.color.g == v1.color.g &&
-                    v1.color.g == v2.color.g && v0.color.b == v1.color.b && v1.color.b == v2.color.b &&
-                    v0.color.a == v1.color.a && v1.color.a == v2.color.a;
+  const SDL_Color c0 = v0.color, c1 = v1.color, c2 = v2.color;
+  const bool flat = c0.r == c1.r && c1.r == c2.r && c0.g == c1.g && c1.g == c2.g && c0.b == c1.b &&
+                    c1.b == c2.b && c0.a == c1.a && c1.a == c2.a;
+  const std::uint32_t flatColor = packPremultiplied(c0.r * c0.a / 255.0f, c0.g * c0.a / 255.0f,
+                                                    c0.b * c0.a / 255.0f, c0.a);
   const float inv = 1.0f / area;
+  // How each edge function changes per pixel to the right.
+  const float step0 = -(p2.y - p1.y), step1 = -(p0.y - p2.y), step2 = -(p1.y - p0.y);
   for (int y = y0; y < y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
-    for (int x = x0; x < x1; ++x) {
+    const float start = static_cast<float>(x0) + 0.5f;
+    const float e0 = edge(p1, p2, start, py), e1 = edge(p2, p0, start, py), e2 = edge(p0, p1, start, py);
+    // Pixels whose edge functions can all be >= 0, widened a pixel for the exact test below.
+    float lo = 0.0f, hi = static_cast<float>(x1 - x0);
+    clipSpan(e0, step0, -std::abs(step0) - 1e-3f, 3e38f, lo, hi);
+    clipSpan(e1, step1, -std::abs(step1) - 1e-3f, 3e38f, lo, hi);
+    clipSpan(e2, step2, -std::abs(step2) - 1e-3f, 3e38f, lo, hi);
+    const int from = x0 + std::max(0, static_cast<int>(std::floor(lo)));
+    const int to = std::min(x1, x0 + static_cast<int>(std::ceil(hi)) + 1);
+    std::uint32_t* row = rows.row(y);
+    for (int x = from; x < to; ++x) {
       const float px = static_cast<float>(x) + 0.5f;
       const float w0 = edge(p1, p2, px, py), w1 = edge(p2, p0, px, py), w2 = edge(p0, p1, px, py);
       if (!inside(w0, t0) || !inside(w1, t1) || !inside(w2, t2)) continue;
-      float l0 = 1.0f, l1 = 0.0f, l2 = 0.0f;
+      std::uint32_t src = flatColor;
       if (!flat) {
-        l0 = w0 * inv;
-        l1 = w1 * inv;
-        l2 = w2 * inv;
+        const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
+        const float a = c0.a * l0 + c1.a * l1 + c2.a * l2;
+        const float k = a / 255.0f;
+        src = packPremultiplied((c0.r * l0 + c1.r * l1 + c2.r * l2) * k, (c0.g * l0 + c1.g * l1 + c2.g * l2) * k,
+                                (c0.b * l0 + c1.b * l1 + c2.b * l2) * k, a);
       }
-      const float a = v0.color.a * l0 + v1.color.a * l1 + v2.color.a * l2;
-      if (a <= 0.0f) continue;
-      const float k = a / 255.0f;
-      const Premul s{(v0.color.r * l0 + v1.color.r * l1 + v2.color.r * l2) * k,
-                     (v0.color.g * l0 + v1.color.g * l1 + v2.color.g * l2) * k,
-                     (v0.color.b * l0 + v1.color.b * l1 + v2.color.b * l2) * k, a};
-      blend(rows.at(x, y), s);
+      if ((src >> 24) != 0) row[x] = over(src, row[x]);
     }
   }
 }
@@ -110,7 +147,7 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
   const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
   const Vec2 corners[4] = {screenFromTexel.apply({0, 0}), screenFromTexel.apply({w, 0}),
                            screenFromTexel.apply({w, h}), screenFromTexel.apply({0, h})};
-  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  float minY = corners[0].y, maxY = minY, minX = corners[0].x, maxX = minX;
   for (const Vec2 c : corners) {
     minX = std::min(minX, c.x);
     maxX = std::max(maxX, c.x);
@@ -121,34 +158,63 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
   const int x1 = std::min(rows.width, static_cast<int>(std::ceil(maxX)) + 1);
   const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
   const int y1 = std::min(rows.height, static_cast<int>(std::ceil(maxY)) + 1);
+  if (x0 >= x1 || y0 >= y1) return;
+
+  const auto weight = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 256.0f + 0.5f); };
   const float ta = std::clamp(tint.a, 0.0f, 1.0f);
-  const float mod[4] = {std::clamp(tint.r, 0.0f, 1.0f) * ta, std::clamp(tint.g, 0.0f, 1.0f) * ta,
-                        std::clamp(tint.b, 0.0f, 1.0f) * ta, ta};
+  const std::uint32_t modR = weight(tint.r * ta), modG = weight(tint.g * ta), modB = weight(tint.b * ta);
+  const std::uint32_t modA = weight(ta);
+  const bool untinted = modR == 256 && modG == 256 && modB == 256 && modA == 256;
+  const std::uint32_t* texels = image.pixels.data();
+  const int tw = image.width, th = image.height;
   const auto texel = [&](int x, int y) -> std::uint32_t {
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
-    return image.pixels[static_cast<size_t>(y) * image.width + x];
+    return (x < 0 || y < 0 || x >= tw || y >= th) ? 0u : texels[y * tw + x];
   };
+  const Vec2 step = texelFromScreen.xAxis;
   for (int y = y0; y < y1; ++y) {
-    // Texel position of this row's first pixel centre, stepped along the row.
-    Vec2 t = texelFromScreen.apply({static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f}) - Vec2{0.5f, 0.5f};
-    const Vec2 step = texelFromScreen.xAxis;
-    for (int x = x0; x < x1; ++x, t = t + step) {
-      if (t.x <= -1.0f || t.y <= -1.0f || t.x >= w || t.y >= h) continue;
-      const int tx = static_cast<int>(std::floor(t.x)), ty = static_cast<int>(std::floor(t.y));
-      const float fx = t.x - static_cast<float>(tx), fy = t.y - static_cast<float>(ty);
-      const std::uint32_t q[4] = {texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1)};
-      if ((q[0] | q[1] | q[2] | q[3]) == 0) continue;
-      const float k[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      float c[4] = {0, 0, 0, 0};  // r, g, b, a
-      for (int i = 0; i < 4; ++i) {
-        c[0] += static_cast<float>((q[i] >> 16) & 0xff) * k[i];
-        c[1] += static_cast<float>((q[i] >> 8) & 0xff) * k[i];
-        c[2] += static_cast<float>(q[i] & 0xff) * k[i];
-        c[3] += static_cast<float>(q[i] >> 24) * k[i];
+    // Texel coordinates (texel centres at whole numbers) of this row's first pixel centre.
+    const Vec2 start =
+        texelFromScreen.apply({static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f}) - Vec2{0.5f, 0.5f};
+    float lo = 0.0f, hi = static_cast<float>(x1 - x0);
+    clipSpan(start.x, step.x, -1.0f, w, lo, hi);
+    clipSpan(start.y, step.y, -1.0f, h, lo, hi);
+    if (lo >= hi) continue;
+    const int from = x0 + std::max(0, static_cast<int>(std::floor(lo)));
+    const int to = std::min(x1, x0 + static_cast<int>(std::ceil(hi)));
+    std::uint32_t* row = rows.row(y);
+    // 16.16 fixed point from here on: the shift floors and the low bits weigh.
+    const float first = static_cast<float>(from - x0);
+    std::int32_t fx16 = static_cast<std::int32_t>(std::lround((start.x + step.x * first) * 65536.0f));
+    std::int32_t fy16 = static_cast<std::int32_t>(std::lround((start.y + step.y * first) * 65536.0f));
+    const std::int32_t dx16 = static_cast<std::int32_t>(std::lround(step.x * 65536.0f));
+    const std::int32_t dy16 = static_cast<std::int32_t>(std::lround(step.y * 65536.0f));
+    for (int x = from; x < to; ++x, fx16 += dx16, fy16 += dy16) {
+      const int ix = fx16 >> 16, iy = fy16 >> 16;
+      if (ix < -1 || iy < -1 || ix >= tw || iy >= th) continue;
+      std::uint32_t q00, q10, q01, q11;
+      if (ix >= 0 && iy >= 0 && ix + 1 < tw && iy + 1 < th) {
+        const std::uint32_t* p = texels + iy * tw + ix;
+        q00 = p[0];
+        q10 = p[1];
+        q01 = p[tw];
+        q11 = p[tw + 1];
+      } else {
+        q00 = texel(ix, iy);
+        q10 = texel(ix + 1, iy);
+        q01 = texel(ix, iy + 1);
+        q11 = texel(ix + 1, iy + 1);
       }
-      const Premul s{c[0] * mod[0], c[1] * mod[1], c[2] * mod[2], c[3] * mod[3]};
-      if (s.a <= 0.0f) continue;
-      blend(rows.at(x, y), s);
+      if ((q00 | q10 | q01 | q11) == 0) continue;
+      const std::uint32_t fx = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
+      const std::uint32_t fy = static_cast<std::uint32_t>(fy16 >> 8) & 0xffu;
+      const std::uint32_t top = scaleLanes(q00, 256 - fx) + scaleLanes(q10, fx);
+      const std::uint32_t bottom = scaleLanes(q01, 256 - fx) + scaleLanes(q11, fx);
+      std::uint32_t src = scaleLanes(top, 256 - fy) + scaleLanes(bottom, fy);
+      if (!untinted) {
+        src = (((src >> 24) * modA >> 8) << 24) | ((((src >> 16) & 0xff) * modR >> 8) << 16) |
+              ((((src >> 8) & 0xff) * modG >> 8) << 8) | ((src & 0xff) * modB >> 8);
+      }
+      if ((src >> 24) != 0) row[x] = over(src, row[x]);
     }
   }
 }
