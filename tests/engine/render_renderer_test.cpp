@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -9,12 +11,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer2D.h"
-#include "render_test_util.h"
 
 namespace rb {
 namespace {
 
-using test::pixelNear;
+// Pixels compared channel by channel within a tolerance, printed on failure.
+::testing::AssertionResult pixelNear(const Rgba8& got, const Rgba8& want, int tolerance) {
+  const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                  std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
+  if (ok) return ::testing::AssertionSuccess();
+  const auto text = [](const Rgba8& p) {
+    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+           std::to_string(p.a) + ")";
+  };
+  return ::testing::AssertionFailure() << "got " << text(got) << ", want " << text(want) << " within " << tolerance;
+}
 
 const Color kBackground{0.1f, 0.2f, 0.3f, 1.0f};
 const Rgba8 kBackground8 = toRgba8(kBackground);
