@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer2D.h"
 
 namespace rb {
@@ -187,6 +188,21 @@ TEST_F(Offscreen, SpriteIsRasterisedOncePerResolutionStep) {
   r_->drawSprite(recoloured, Affine2::fromTrs({0, 0}, 0));
   EXPECT_EQ(r_->stats().spriteRasterizations, 3);
   EXPECT_EQ(r_->stats().spriteTextures, 3u);
+}
+
+TEST_F(Offscreen, ExtremeZoomStopsAtTheLargestRaster) {
+  SpriteDef strip;
+  strip.name = "strip";
+  strip.size = {2.0f, 0.02f};
+  strip.shapes.push_back(makeRect({1.0f, 0.01f}, {2.0f, 0.02f}, {1, 1, 1, 1}));
+  r_->setView({0, 0}, 1e-3f);  // 100000 px per unit
+  r_->drawSprite(strip, Affine2::fromTrs({0, 0}, 0));
+  EXPECT_EQ(r_->stats().spriteRasterizations, 1);
+  EXPECT_LE(r_->stats().spriteTextureBytes, static_cast<size_t>(kMaxRasterSide) * 41 * 4);
+  r_->setView({0, 0}, 1e-4f);
+  r_->drawSprite(strip, Affine2::fromTrs({0, 0}, 0));
+  EXPECT_EQ(r_->stats().spriteRasterizations, 1) << "closer still: the same largest raster";
+  EXPECT_TRUE(pixelNear(at(100, 100), {255, 255, 255, 255}, 0));
 }
 
 TEST(RendererCache, TextMemoryStaysWithinBudgetAndUnusedTextIsDropped) {

@@ -158,13 +158,14 @@ void Renderer2D::setView(Vec2 center, float orthoSize) {
 }
 
 const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit) {
-  const int bucket = static_cast<int>(std::ceil(std::log2(pixelsPerUnit) * kBucketsPerOctave - 1e-4f));
+  // Past the largest raster the texture stops, every closer zoom shares one bucket.
+  const int maxSide = maxTextureSide_ > 0 ? std::min(maxTextureSide_, kMaxRasterSide) : kMaxRasterSide;
+  const float maxPpu = static_cast<float>(maxSide) / std::max(sprite.size.x, sprite.size.y);
+  const int bucket = std::min(static_cast<int>(std::ceil(std::log2(pixelsPerUnit) * kBucketsPerOctave - 1e-4f)),
+                              static_cast<int>(std::floor(std::log2(maxPpu) * kBucketsPerOctave)));
   const std::string key = spriteKey(sprite, bucket);
   if (const auto* hit = sprites_.find(key, frame_)) return hit;
-  float ppu = std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
-  if (maxTextureSide_ > 0) {
-    ppu = std::min(ppu, static_cast<float>(maxTextureSide_) / std::max(sprite.size.x, sprite.size.y));
-  }
+  const float ppu = std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
   const Image image = rasterizeSprite(sprite, ppu);
   ++spriteRasterizations_;
   if (target_) return sprites_.insert(key, PremultipliedImage::from(image), frame_);
@@ -231,10 +232,14 @@ const TextureCache::Entry* Renderer2D::textTexture(std::string_view utf8, const 
                           : 0;
   Color fill = style.color;
   fill.a = 1.0f;  // text alpha is applied when drawing, so fades reuse the texture
+  // Lines of a multi-line text line up as the text is aligned.
+  const int lineAlign = style.hAlign == HAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                        : style.hAlign == HAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                         : TTF_WRAPPED_ALIGN_RIGHT;
   std::string key(utf8);
   key.push_back('\0');
   key.append({static_cast<char>(style.bold), static_cast<char>(px & 0xff), static_cast<char>(px >> 8),
-              static_cast<char>(outline)});
+              static_cast<char>(outline), static_cast<char>(lineAlign)});
   appendColorKey(key, fill);
   if (outline > 0) appendColorKey(key, style.outlineColor);
   if (const auto* hit = texts_.find(key, frame_)) return hit;
@@ -242,9 +247,11 @@ const TextureCache::Entry* Renderer2D::textTexture(std::string_view utf8, const 
   TTF_Font* font = fonts_.get(style.bold, px, 0);
   if (!font) return nullptr;
   const std::string text(utf8);
+  TTF_SetFontWrappedAlign(font, lineAlign);
   SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), sdlColor(fill), 0);
   if (surface && outline > 0) {
     TTF_Font* outlined = fonts_.get(style.bold, px, outline);
+    if (outlined) TTF_SetFontWrappedAlign(outlined, lineAlign);
     SDL_Surface* back =
         outlined ? TTF_RenderUTF8_Blended_Wrapped(outlined, text.c_str(), sdlColor(style.outlineColor), 0) : nullptr;
     if (back) {
