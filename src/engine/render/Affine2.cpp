@@ -22,7 +22,7 @@ Affine2 Affine2::inverse() const {
 }
 
 float Affine2::maxScale() const {
-  // Largest singular value of the linear part.
+  // Largest singular value of the 2x2 matrix.
   const float a = xAxis.x, b = yAxis.x, c = xAxis.y, d = yAxis.y;
   const float s1 = a * a + b * b + c * c + d * d;
   const float s2 = std::sqrt(std::max(0.0f, s1 * s1 - 4.0f * (a * d - b * c) * (a * d - b * c)));

@@ -1,12 +1,12 @@
 #pragma once
-// A 2D affine transform: p' = linear * p + translation.
+// A 2D affine transform: p' = M * p + translation, M a 2x2 matrix.
 // Built from position, rotation and scale; composes for parent/child transforms.
 #include "engine/core/Math.h"
 
 namespace rb {
 
 struct Affine2 {
-  // Columns of the linear part: where the x and y axes go.
+  // Where the x and y axes go (the columns of the 2x2 matrix).
   Vec2 xAxis{1.0f, 0.0f};
   Vec2 yAxis{0.0f, 1.0f};
   Vec2 translation{};

@@ -17,15 +17,15 @@ int hexDigit(char c) {
 
 std::optional<Color> colorFromHex(std::string_view text) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  float parts[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   const size_t count = (text.size() - 1) / 2;
   for (size_t i = 0; i < count; ++i) {
     const int hi = hexDigit(text[1 + 2 * i]);
     const int lo = hexDigit(text[2 + 2 * i]);
     if (hi < 0 || lo < 0) return std::nullopt;
-    parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
   }
-  return Color{parts[0], parts[1], parts[2], parts[3]};
+  return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
 std::uint8_t toByte(float unit) {

@@ -138,11 +138,11 @@ class Reader {
       return true;
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return expected(path, what, j);
-    float parts[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!number(j[i], index(path, i), Range::Unit, parts[i])) return false;
+      if (!number(j[i], index(path, i), Range::Unit, channels[i])) return false;
     }
-    out = {parts[0], parts[1], parts[2], parts[3]};
+    out = {channels[0], channels[1], channels[2], channels[3]};
     return true;
   }
 
