@@ -119,6 +119,7 @@ class Renderer2D {
   Rgba8 readPixel(int x, int y) const;
 
   RenderStats stats() const;
+  // For SDL calls of your own; on the offscreen target they run before our next draw.
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:
