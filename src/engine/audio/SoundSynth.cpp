@@ -39,16 +39,32 @@ struct Envelope {
   double attack = 0.005;
   double decay = 0.2;
   double release = 0.01;
+};
 
-  double at(size_t i, size_t count) const {
-    const double t = i / kRate;
-    double e = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-    if (decay > 0) e *= std::exp(-t / decay);
-    const double left = static_cast<double>(count - 1 - i);
-    const double releaseSamples = std::min<double>(static_cast<double>(count), release * kRate);
-    if (releaseSamples > 0 && left < releaseSamples) e *= left / releaseSamples;
-    return e;
+// Walks an envelope over count samples, one next() per sample.
+class EnvelopeRun {
+public:
+  EnvelopeRun(const Envelope& e, size_t count)
+      : ramp_(e.attack > 0 ? 0.0 : 1.0),
+        rampStep_(e.attack > 0 ? 1.0 / (e.attack * kRate) : 0.0),
+        decayStep_(e.decay > 0 ? std::exp(-1.0 / (e.decay * kRate)) : 1.0),
+        left_(static_cast<double>(count)),
+        release_(std::min(static_cast<double>(count), e.release * kRate)) {}
+
+  double next() {
+    left_ -= 1;
+    double v = std::min(1.0, ramp_) * gain_;
+    if (left_ < release_) v *= left_ / release_;
+    ramp_ += rampStep_;
+    gain_ *= decayStep_;
+    return v;
   }
+
+private:
+  double ramp_, rampStep_, decayStep_;
+  double gain_ = 1;
+  double left_;  // samples after this one
+  double release_;
 };
 
 struct Partial {
@@ -77,22 +93,77 @@ Span spanOf(const Buffer& b, double start, double length) {
   return from < to ? Span{from, to - from} : Span{};
 }
 
+double decayStep(double decay) { return decay > 0 ? std::exp(-1.0 / (decay * kRate)) : 1.0; }
+
+// A sine of fixed frequency by the two-term recurrence: no sin() per sample.
+class SineRun {
+public:
+  explicit SineRun(double hz) {
+    const double w = kTwoPi * hz / kRate;
+    k_ = 2 * std::cos(w);
+    y1_ = -std::sin(w);
+    y2_ = -std::sin(2 * w);
+  }
+  double next() {
+    const double y = k_ * y1_ - y2_;
+    y2_ = y1_;
+    y1_ = y;
+    return y;
+  }
+
+private:
+  double k_, y1_, y2_;
+};
+
+void addSteadyTone(Buffer& b, const Span& s, const Tone& t) {
+  std::vector<SineRun> sines;
+  std::vector<double> gains, steps;
+  for (const Partial& p : t.partials) {
+    sines.emplace_back(t.freq * p.ratio);
+    gains.push_back(p.amp);
+    steps.push_back(decayStep(p.decay));
+  }
+  EnvelopeRun env(t.env, s.count);
+  for (size_t i = 0; i < s.count; ++i) {
+    double v = 0;
+    for (size_t p = 0; p < sines.size(); ++p) {
+      v += gains[p] * sines[p].next();
+      gains[p] *= steps[p];
+    }
+    b[s.from + i] += static_cast<float>(t.amp * env.next() * v);
+  }
+}
+
+void addGlidingTone(Buffer& b, const Span& s, const Tone& t) {
+  std::vector<double> phase(t.partials.size(), 0.0);
+  std::vector<double> gains, steps;
+  for (const Partial& p : t.partials) {
+    gains.push_back(p.amp);
+    steps.push_back(decayStep(p.decay));
+  }
+  const double glideStep = decayStep(t.glideTime);
+  double glide = 1;  // share of the start pitch still left
+  EnvelopeRun env(t.env, s.count);
+  for (size_t i = 0; i < s.count; ++i) {
+    const double f = t.glideTo + (t.freq - t.glideTo) * glide;
+    glide *= glideStep;
+    double v = 0;
+    for (size_t p = 0; p < phase.size(); ++p) {
+      v += gains[p] * std::sin(phase[p]);
+      gains[p] *= steps[p];
+      phase[p] += kTwoPi * f * t.partials[p].ratio / kRate;
+      if (phase[p] >= kTwoPi) phase[p] -= kTwoPi;
+    }
+    b[s.from + i] += static_cast<float>(t.amp * env.next() * v);
+  }
+}
+
 void addTone(Buffer& b, double start, double length, const Tone& t) {
   const Span s = spanOf(b, start, length);
-  std::vector<double> phase(t.partials.size(), 0.0);
-  for (size_t i = 0; i < s.count; ++i) {
-    const double time = i / kRate;
-    const double f =
-        t.glideTo > 0 ? t.glideTo + (t.freq - t.glideTo) * std::exp(-time / t.glideTime) : t.freq;
-    double v = 0;
-    for (size_t p = 0; p < t.partials.size(); ++p) {
-      const Partial& part = t.partials[p];
-      const double a = part.decay > 0 ? part.amp * std::exp(-time / part.decay) : part.amp;
-      v += a * std::sin(phase[p]);
-      phase[p] = std::fmod(phase[p] + kTwoPi * f * part.ratio / kRate, kTwoPi);
-    }
-    b[s.from + i] += static_cast<float>(t.amp * t.env.at(i, s.count) * v);
-  }
+  if (t.glideTo > 0)
+    addGlidingTone(b, s, t);
+  else
+    addSteadyTone(b, s, t);
 }
 
 struct NoiseBurst {
@@ -106,12 +177,13 @@ struct NoiseBurst {
 void addNoise(Buffer& b, double start, double length, const NoiseBurst& n) {
   const Span s = spanOf(b, start, length);
   Noise noise(n.seed);
+  EnvelopeRun env(n.env, s.count);
   double low = 0;
   for (size_t i = 0; i < s.count; ++i) {
     const double x = noise.next();
     low += n.smooth * (x - low);
     const double v = n.highPass ? x - low : low;
-    b[s.from + i] += static_cast<float>(n.amp * n.env.at(i, s.count) * v);
+    b[s.from + i] += static_cast<float>(n.amp * env.next() * v);
   }
 }
 
