@@ -1,0 +1,15 @@
+#include "engine/physics/CircleCollider2D.h"
+
+namespace rb {
+
+RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius); }
+
+void CircleCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
+  if (!(radius > 0)) {
+    if (problem) *problem = "radius must be positive";
+    return;
+  }
+  out.push_back(LocalShape::circle(offset, radius));
+}
+
+}  // namespace rb
