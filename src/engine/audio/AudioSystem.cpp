@@ -46,13 +46,14 @@ AudioSystem::AudioSystem(const std::string& deviceName) {
 
 AudioSystem::~AudioSystem() {
   if (!context_) return;
+  alcMakeContextCurrent(context_);  // the sources and buffers belong to this context
   for (const Voice& v : voices_) {
     alSourceStop(v.source);
     alDeleteSources(1, &v.source);
   }
   for (const Clip& c : clips_)
     if (c.buffer) alDeleteBuffers(1, &c.buffer);
-  if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
+  alcMakeContextCurrent(nullptr);
   alcDestroyContext(context_);
   alcCloseDevice(device_);
 }
