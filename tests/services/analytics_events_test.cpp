@@ -1,7 +1,11 @@
 // Reported events in the file and in the driver's answer; the file across torn lines and
 // write failures.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -154,19 +158,26 @@ TEST_F(AnalyticsEventsTest, DriverCommandListsTheEventsSinceTheLastCall) {
   EXPECT_EQ(fileLines().size(), 4u);
 }
 
-TEST_F(AnalyticsEventsTest, TornLastLineOfAnEarlierRunIsLeftAloneAndNewLinesStartFresh) {
+TEST_F(AnalyticsEventsTest, UnfinishedLastLineOfAKilledRunIsRemovedAtTheNextOpen) {
   const std::string whole = R"({"seq":1,"t":0,"wall":"2025-01-01T00:00:00.000Z","name":"A","key":null,"value":null})";
-  const std::string torn = R"({"seq":2,"t":0,"wa)";
-  std::ofstream(file_, std::ios::binary) << whole << '\n' << torn;
-  sdk().setFilePath(file_.string());  // as at the start of a run
-  analytics_->ReportEvent("LevelFailed", "4");
-  analytics_->ReportEvent("LevelStart", "4");
-  const std::vector<std::string> lines = fileLines();
-  ASSERT_EQ(lines.size(), 4u) << readFile(file_);
-  EXPECT_EQ(lines[0], whole);
-  EXPECT_EQ(lines[1], torn);
-  EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "LevelFailed");
-  EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "LevelStart");
+  const std::string cases[] = {R"({"seq":2,"t":0,"wa)", std::string(5000, 'x')};  // within a block, and longer
+  for (const std::string& torn : cases) {
+    SCOPED_TRACE(torn.size());
+    std::ofstream(file_, std::ios::binary) << whole << '\n' << whole << '\n' << torn;
+    sdk().setFilePath(file_.string());  // as at the start of a run
+    takeLogLines();
+    analytics_->ReportEvent("LevelFailed", "4");
+    analytics_->ReportEvent("LevelStart", "4");
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 4u) << readFile(file_);
+    EXPECT_EQ(lines[0], whole);
+    EXPECT_EQ(lines[1], whole);
+    EXPECT_EQ(nlohmann::json::parse(lines[2])["name"], "LevelFailed");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "LevelStart");
+    const std::vector<std::string> log = takeLogLines();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("(" + std::to_string(torn.size()) + " bytes)"), std::string::npos) << log[0];
+  }
 }
 
 TEST_F(AnalyticsEventsTest, UnwritableFileKeepsEventsUntilAFileCanBeWritten) {
@@ -196,6 +207,37 @@ TEST_F(AnalyticsEventsTest, UnwritableFileKeepsEventsUntilAFileCanBeWritten) {
   log = takeLogLines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("again"), std::string::npos) << log[0];
+}
+
+TEST_F(AnalyticsEventsTest, LineCutShortByTheFileSizeLimitIsTakenBackAndWrittenWholeLater) {
+  analytics_->ReportEvent("LevelStart", "2");
+  const uintmax_t size = fs::file_size(file_);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Writes past the limit stop short, then fail: the way a full disk cuts a line.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit low = old;
+    low.rlim_cur = size + 40;
+    if (::setrlimit(RLIMIT_FSIZE, &low) != 0) ::_exit(2);
+    analytics_->ReportEvent("LevelWin", "2");
+    const size_t stuck = sdk().pendingCount();
+    if (::setrlimit(RLIMIT_FSIZE, &old) != 0) ::_exit(2);
+    analytics_->ReportEvent("LevelStart", "3");
+    ::_exit(stuck == 1 && sdk().pendingCount() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const std::vector<std::string> lines = fileLines();
+  ASSERT_EQ(lines.size(), 3u) << "the cut-off part was taken back:\n" << readFile(file_);
+  const char* names[] = {"LevelStart", "LevelWin", "LevelStart"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json j = nlohmann::json::parse(lines[i], nullptr, false);
+    ASSERT_TRUE(j.is_object()) << lines[i];
+    EXPECT_EQ(j["name"], names[i]);
+  }
 }
 
 TEST_F(AnalyticsEventsTest, EventsPastTheLimitDropTheOldestWhileTheFileCannotBeWritten) {

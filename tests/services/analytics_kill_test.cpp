@@ -1,5 +1,6 @@
 // The events file when the game is killed: a child reports events in a loop, acknowledging each
-// over a pipe, and is killed with SIGKILL at a random moment; rounds append to one file.
+// over a pipe, and is killed with SIGKILL at a random moment; rounds append to one file, so each
+// round also opens the file the previous kill left.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -92,7 +93,7 @@ TEST(AnalyticsKill, FileStaysWholeAndHoldsEveryAcknowledgedEvent) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
-  // A reader skips an unterminated last line; every terminated line must parse.
+  // A reader skips an unterminated last line (the next run removes it); every other line parses.
   const size_t end = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
   std::istringstream lines(text.substr(0, end));
   std::map<std::string, int64_t> next;  // the value expected next, by round key
@@ -106,7 +107,6 @@ TEST(AnalyticsKill, FileStaysWholeAndHoldsEveryAcknowledgedEvent) {
     ASSERT_EQ(j["value"], std::to_string(next[key])) << "line " << count;
     ++next[key];
   }
-  EXPECT_EQ(end, text.size()) << "the last line was torn: " << text.substr(end);
   for (const auto& [key, acked] : acknowledged) {
     SCOPED_TRACE("round " + key);
     EXPECT_GT(acked, 0);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -158,13 +159,39 @@ bool AnalyticsSdk::openFile() {
     noteFailure(std::string("cannot open: ") + std::strerror(errno));
     return false;
   }
-  // A run killed inside a line leaves it torn; ours then starts on a line of its own.
-  tornTail_ = false;
   struct stat st {};
-  char last = '\n';
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0 && ::pread(fd_, &last, 1, st.st_size - 1) == 1)
-    tornTail_ = last != '\n';
+  fileSize_ = ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  tornTail_ = false;
+  trimUnfinishedLine();
   return true;
+}
+
+// A kill can cut a write short (the kernel stops between pages), leaving the start of a line
+// at the end. That event was never written as far as the game knows, so the fragment goes.
+void AnalyticsSdk::trimUnfinishedLine() {
+  int64_t keep = fileSize_;
+  char block[4096];
+  while (keep > 0) {
+    const int64_t from = std::max<int64_t>(0, keep - static_cast<int64_t>(sizeof block));
+    const ssize_t n = ::pread(fd_, block, static_cast<size_t>(keep - from), from);
+    if (n != keep - from) {
+      tornTail_ = true;  // unreadable: at least start on a fresh line
+      return;
+    }
+    if (const void* nl = ::memrchr(block, '\n', static_cast<size_t>(n))) {
+      keep = from + (static_cast<const char*>(nl) - block) + 1;
+      break;
+    }
+    keep = from;
+  }
+  if (keep == fileSize_) return;
+  if (::ftruncate(fd_, keep) != 0) {
+    tornTail_ = true;
+    return;
+  }
+  note("analytics: " + path_ + ": removed an unfinished last line (" + std::to_string(fileSize_ - keep) +
+       " bytes)");
+  fileSize_ = keep;
 }
 
 void AnalyticsSdk::closeFile() {
@@ -173,35 +200,38 @@ void AnalyticsSdk::closeFile() {
   tornTail_ = false;
 }
 
-bool AnalyticsSdk::writeAll(const char* data, size_t size, bool* partly) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd_, data + done, size - done);
+bool AnalyticsSdk::writeAll(const std::string& bytes, size_t* written) {
+  *written = 0;
+  while (*written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + *written, bytes.size() - *written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
-      *partly = done > 0;
       return false;
     }
-    done += static_cast<size_t>(n);
+    *written += static_cast<size_t>(n);
   }
   return true;
 }
 
 bool AnalyticsSdk::writeLine(const std::string& line) {
-  bool partly = false;
-  if (tornTail_) {
-    if (!writeAll("\n", 1, &partly)) {
-      noteFailure(std::string("cannot write: ") + std::strerror(errno));
-      return false;
-    }
+  std::string joined;
+  if (tornTail_) joined = "\n" + line;
+  // One write call for the whole line.
+  const std::string& bytes = tornTail_ ? joined : line;
+  size_t written = 0;
+  if (writeAll(bytes, &written)) {
+    fileSize_ += static_cast<int64_t>(written);
     tornTail_ = false;
+    return true;
   }
-  // One write call for the whole line: a kill leaves the line whole or not there.
-  if (writeAll(line.data(), line.size(), &partly)) return true;
-  noteFailure(std::string("cannot write: ") + std::strerror(errno));
-  // The line stays buffered and goes out whole later, after the fragment's line is closed.
-  if (partly) tornTail_ = true;
+  const std::string why = std::string("cannot write: ") + std::strerror(errno);
+  // Take a part-written line back out; it stays buffered and goes out whole later.
+  if (written > 0 && ::ftruncate(fd_, fileSize_) != 0) {
+    fileSize_ += static_cast<int64_t>(written);
+    tornTail_ = true;
+  }
+  noteFailure(why);
   return false;
 }
 

@@ -63,18 +63,20 @@ private:
               const std::optional<std::string>& value);
   bool openFile();
   void closeFile();
+  void trimUnfinishedLine();
   bool writeLine(const std::string& line);
-  bool writeAll(const char* data, size_t size, bool* partly);
+  bool writeAll(const std::string& bytes, size_t* written);
   void noteFailure(const std::string& what);
   void note(const std::string& line) const;
 
   std::string path_ = defaultPath();
   int fd_ = -1;
+  int64_t fileSize_ = 0;  // this run is the file's only writer
   std::vector<std::string> pending_;  // complete lines, each ending in '\n'
   std::vector<RecordedEvent> recorded_;
   uint64_t seq_ = 0;
   bool recording_ = false;
-  bool tornTail_ = false;  // the file ends inside a line; the next write starts a new one
+  bool tornTail_ = false;  // the file ends inside a line that could not be cut off
   bool failing_ = false;   // the last flush could not write; logged once until it works again
   size_t dropped_ = 0;     // lines lost to the pending limit since the last good flush
   bool quiet_ = false;     // no log lines (at exit)
