@@ -1,43 +1,141 @@
-// Ragblade: the game, the automation driver (--drive) and tools.
+// Ragblade: the game in a window, or the automation driver (--drive).
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/Options.h"
+#include "app/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DatePattern.h"
 #include "engine/driver/Driver.h"
+#include "engine/graphics/GraphicsCommands.h"
+#include "engine/graphics/RenderModule.h"
+#include "engine/graphics/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputCommands.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
+#include "services/analytics/AnalyticsCommands.h"
+#include "services/analytics/AnalyticsSdk.h"
 
 namespace {
 
-int runDriver(const rb::Options& options) {
-  rb::EngineConfig config;
-  config.seed = options.seed ? options.seed : 1;
-  rb::Engine engine(config);
+constexpr const char* kClockPattern = "yyyy-MM-ddTHH:mm:ss";
 
-  rb::PrefStore prefs;
-  std::string message;
-  prefs.open(options.profile.empty() ? rb::PrefStore::defaultPath() : options.profile, &message);
+// Settings, clock, profile, physics layers and the analytics file: the same for every mode.
+bool setUpPlatform(const rb::Options& options, rb::Engine& engine, rb::PrefStore& prefs) {
+  rb::Platform& p = rb::platform();
+  std::vector<std::string> overrides;
+  for (const auto& [k, v] : options.settings) overrides.push_back(k + "=" + v);
+  p.settings.load(engine.assetPath("settings.json"), rb::Settings::userPath(), overrides);
+
+  if (!options.now.empty()) {
+    const auto start = rb::parseDate(options.now, kClockPattern);
+    if (!start || !p.clock.setNow(*start)) {
+      std::fprintf(stderr, "ragblade: --now expects YYYY-MM-DDTHH:MM:SS, got %s\n", options.now.c_str());
+      return false;
+    }
+  }
+
+  const std::string profilePath = options.profile.empty() ? rb::PrefStore::defaultPath() : options.profile;
+  prefs.open(profilePath, nullptr);
   engine.setPrefs(&prefs);
 
+  rb::PhysicsSettings layers;
+  std::string error;
+  const rb::Json layerJson = p.settings.getJson("physics.layers", rb::Json::object());
+  if (rb::PhysicsSettings::fromJson(layerJson, layers, &error)) rb::PhysicsWorld::setDefaultSettings(layers);
+  else rb::logLine("settings: physics.layers: " + error);
+
+  // Analytics events go beside a profile given on the command line, unless a setting names a file.
+  std::string eventsPath = p.settings.getString("analytics.path");
+  if (eventsPath.empty() && !options.profile.empty()) {
+    const size_t slash = profilePath.find_last_of('/');
+    eventsPath = (slash == std::string::npos ? std::string(".") : profilePath.substr(0, slash)) + "/events.jsonl";
+  }
+  if (!eventsPath.empty()) rb::AnalyticsSdk::shared().setFilePath(eventsPath);
+  return true;
+}
+
+bool loadStartScene(const rb::Options& options, rb::Engine& engine) {
   std::string error;
   if (!engine.loadSceneList(&error)) {
     std::fprintf(stderr, "ragblade: %s\n", error.c_str());
-    return 2;
+    return false;
   }
   const std::string start = !options.scene.empty() ? options.scene
                           : engine.sceneList().empty() ? std::string() : engine.sceneList().front();
   if (start.empty() || !engine.loadSceneNow(start, &error)) {
     std::fprintf(stderr, "ragblade: cannot load the start scene: %s\n", error.c_str());
-    return 2;
+    return false;
+  }
+  return true;
+}
+
+void addDriverCommands(rb::Driver& driver) {
+  driver.setAfterFrame([](float dt) { rb::platform().clock.advance(dt); });
+  driver.setTimeExtras([](rb::Json& j) { j["clock"] = rb::formatDate(rb::platform().clock.now(), kClockPattern); });
+  driver.addCommand("clock", [](const rb::Json& c) {
+    if (!c.contains("now") || !c["now"].is_string())
+      return rb::Driver::error("clock: expected \"now\": YYYY-MM-DDTHH:MM:SS");
+    const auto when = rb::parseDate(c["now"].get<std::string>(), kClockPattern);
+    if (!when || !rb::platform().clock.setNow(*when)) return rb::Driver::error("clock: not a valid date and time");
+    return rb::Driver::ok(rb::Json{{"clock", rb::formatDate(rb::platform().clock.now(), kClockPattern)}});
+  });
+  rb::registerGraphicsCommands(driver);
+  rb::registerInputCommands(driver);
+  rb::registerAnalyticsCommands(driver);
+}
+
+int run(const rb::Options& options) {
+  rb::EngineConfig config;
+  config.seed = options.seed ? options.seed : (options.drive ? 1 : 0);
+  rb::Engine engine(config);
+  rb::PrefStore prefs;
+  if (!setUpPlatform(options, engine, prefs)) return 2;
+
+  const bool windowed = !options.drive || options.window;
+  rb::WindowModule* window = nullptr;
+  if (windowed) {
+    window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
+    std::string error;
+    if (!window->open("Ragblade", &error)) {
+      std::fprintf(stderr, "ragblade: %s\n(use --drive to run without a window)\n", error.c_str());
+      return 2;
+    }
+  } else {
+    rb::Screen::setSize(options.screenWidth, options.screenHeight);
+  }
+  engine.addModule(std::make_unique<rb::Input>());
+  auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
+  if (window && !render->attachWindow(window->window())) return 2;
+  if (!loadStartScene(options, engine)) return 2;
+
+  if (options.drive) {
+    rb::Driver driver(engine, &prefs, options.dt);
+    addDriverCommands(driver);
+    std::string line;
+    while (!driver.quitRequested() && std::getline(std::cin, line)) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      std::cout << driver.handleLine(line) << '\n' << std::flush;
+      if (window && window->quitRequested()) break;
+    }
+    return 0;
   }
 
-  rb::Driver driver(engine, &prefs, options.dt);
-  std::string line;
-  while (!driver.quitRequested() && std::getline(std::cin, line)) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << driver.handleLine(line) << '\n' << std::flush;
+  // The game: frame time from the clock, capped so a stall never becomes a leap.
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (!window->quitRequested()) {
+    const auto now = Clock::now();
+    const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    engine.runFrame(dt);
+    rb::platform().clock.advance(dt);
   }
   return 0;
 }
@@ -52,6 +150,5 @@ int main(int argc, char** argv) {
     std::fputs(rb::usageText(), stderr);
     return error.empty() ? 0 : 2;
   }
-  // Until the window exists, every run is a driver run.
-  return runDriver(options);
+  return run(options);
 }

@@ -1,0 +1,65 @@
+#include "app/Window.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Screen.h"
+#include "engine/input/Input.h"
+
+namespace rb {
+
+WindowModule::~WindowModule() {
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool WindowModule::open(const char* title, std::string* error) {
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    if (error) *error = std::string("no display for the game window: ") + SDL_GetError();
+    return false;
+  }
+  int w = 1280, h = 720;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    // Keep 16:9 while fitting inside the display with a margin for the frame.
+    const float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
+    w = static_cast<int>(w * fit);
+    h = static_cast<int>(h * fit);
+  }
+  window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    if (error) *error = std::string("cannot open the game window: ") + SDL_GetError();
+    return false;
+  }
+  refreshScreenSize();
+  return true;
+}
+
+void WindowModule::refreshScreenSize() {
+  int dw = 0, dh = 0;
+  SDL_GetWindowSizeInPixels(window_, &dw, &dh);
+  if (dw > 0 && dh > 0) Screen::setSize(dw, dh);
+}
+
+void WindowModule::toggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowModule::beginFrame() {
+  SDL_Event e;
+  Input* input = Input::instance();
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      quit_ = true;
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+    if (input) input->handleSdlEvent(e);
+  }
+  refreshScreenSize();
+}
+
+}  // namespace rb
