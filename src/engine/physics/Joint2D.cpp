@@ -22,7 +22,9 @@ Joint2D::~Joint2D() { destroyJoint(); }
 void Joint2D::onEnable() {
   world_ = &PhysicsWorld::of(*gameObject()->scene());
   world_->addJoint(this);
-  sync();
+  // Enabled again (a weapon picked up): hold at once. The first enabling comes while the
+  // component is being built, before its fields are set: that joint waits for the next step.
+  if (started()) sync();
 }
 
 void Joint2D::onDisable() {

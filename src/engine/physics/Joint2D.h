@@ -2,7 +2,8 @@
 // Base of the 2D joints. A joint ties the RigidBody2D on its own object to connectedBody (or,
 // when connectedBody was never set, to a fixed point of the world). It holds while enabled and
 // both bodies exist; it is made again whenever that becomes true, with the connectedBody of
-// that moment, and removed in onDisable.
+// that moment (at once when enabled again, else before the next step or query), and removed
+// in onDisable.
 #include <string>
 
 #include <box2d/box2d.h>
