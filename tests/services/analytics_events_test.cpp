@@ -140,6 +140,9 @@ TEST_F(AnalyticsEventsTest, ValueTextForms) {
 TEST_F(AnalyticsEventsTest, DriverCommandListsTheEventsSinceTheLastCall) {
   Driver driver(engine_, nullptr, 1.0f / 60);
   registerAnalyticsCommands(driver);
+  file_ = dir_ / "driver" / "events.jsonl";
+  EXPECT_TRUE(applyAnalyticsSetting("analytics.path", file_.string()));
+  EXPECT_FALSE(applyAnalyticsSetting("audio.volume", "0.5"));
   const char* calls[] = {
       R"({"cmd":"call","object":"_Analytics","component":"Analytics","op":"ReportEvent","args":["Quit"]})",
       R"({"cmd":"call","object":"_Analytics","component":"Analytics","op":"ReportEvent","args":["LevelWin","7"]})",
