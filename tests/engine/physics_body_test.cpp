@@ -156,8 +156,11 @@ TEST_F(BodyTest, BodyTypesFallGlideOrStay) {
     frames(50);
     const Vec3 p = b->gameObject()->position();
     EXPECT_NEAR(p.x, c.expectedX, 1e-3f);
-    if (c.falls) EXPECT_LT(p.y, 6.0f);
-    else EXPECT_NEAR(p.y, 10.0f, 1e-4f);
+    if (c.falls) {
+      EXPECT_LT(p.y, 6.0f);
+    } else {
+      EXPECT_NEAR(p.y, 10.0f, 1e-4f);
+    }
     engine_.destroy(b->gameObject());
     frames(1);
   }

@@ -237,7 +237,9 @@ TEST_F(ContactTest, CallbacksMayDestroyDeactivateOrSteerDuringTheDelivery) {
     EXPECT_EQ(static_cast<bool>(hb), c.ballRemains);
     if (hb) {
       EXPECT_EQ(hb->activeInHierarchy(), c.ballActive);
-      if (c.ballActive) EXPECT_EQ(hb->position().y > 1.5f, c.ballUp) << hb->position().y;
+      if (c.ballActive) {
+        EXPECT_EQ(hb->position().y > 1.5f, c.ballUp) << hb->position().y;
+      }
     }
     take();
     armed() = nullptr;

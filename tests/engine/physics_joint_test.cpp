@@ -240,7 +240,9 @@ TEST_F(JointTest, AnyDestructionOrderLeavesNoJointBehind) {
     frames(3);
     EXPECT_EQ(world().box2d().GetJointCount(), 0);
     EXPECT_EQ(static_cast<bool>(h), c.jointComponentRemains);
-    if (h) EXPECT_FALSE(h->isHolding());
+    if (h) {
+      EXPECT_FALSE(h->isHolding());
+    }
     for (const char* n : {"other", "own"}) engine_.destroy(engine_.find(n));
     frames(1);
     EXPECT_EQ(world().box2d().GetBodyCount(), 0);
