@@ -1,0 +1,32 @@
+#include "engine/graphics/GraphicsCommands.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/driver/Driver.h"
+#include "engine/graphics/RenderModule.h"
+#include "engine/graphics/Screen.h"
+
+namespace rb {
+namespace {
+
+Json screenshot(const Json& command) {
+  const auto path = command.find("path");
+  if (path == command.end() || !path->is_string() || path->get<std::string>().empty())
+    return Driver::error("screenshot needs \"path\": a file name for the PNG");
+  auto* module = engine().module<RenderModule>();
+  if (!module) return Driver::error("screenshot: no render module");
+  const int w = Screen::width(), h = Screen::height();
+  std::string error;
+  if (!module->renderOffscreen(w, h, path->get<std::string>(), &error)) return Driver::error("screenshot: " + error);
+  return Driver::ok({{"path", *path}, {"width", w}, {"height", h}});
+}
+
+}  // namespace
+
+void registerGraphicsCommands(Driver& driver) {
+  if (!engine().module<RenderModule>()) engine().addModule(std::make_unique<RenderModule>());
+  driver.addCommand("screenshot", screenshot);
+}
+
+}  // namespace rb

@@ -1,0 +1,45 @@
+#include "engine/graphics/TextMesh.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Color.h"
+#include "engine/render/Renderer2D.h"
+
+namespace rb {
+
+RB_REGISTER(TextMesh) {
+  t.field("text", &TextMesh::text)
+      .field("color", &TextMesh::color)
+      .field("size", &TextMesh::size)
+      .field("alignment", &TextMesh::alignment)
+      .field("bold", &TextMesh::bold)
+      .field("outlineWidth", &TextMesh::outlineWidth)
+      .field("outlineColor", &TextMesh::outlineColor)
+      .op("SetText", &TextMesh::SetText)
+      .op("SetColor", &TextMesh::SetColor)
+      .op("SetColor", &TextMesh::SetColorRgb);
+}
+
+void TextMesh::SetColor(std::string hex) {
+  if (const auto c = colorFromHex(hex)) color = *c;
+  else logLine("TextMesh on " + gameObject()->name + ": SetColor expects \"#rrggbb(aa)\", got \"" + hex + "\"");
+}
+
+void TextMesh::draw(Renderer2D& renderer) {
+  if (text.empty()) return;
+  const Affine2 world = worldTransform2D();
+  const float scale = world.yAxis.length();
+  TextStyle style;
+  style.size = size * scale;
+  style.color = color;
+  style.bold = bold;
+  style.outlineWidth = outlineWidth * scale;
+  style.outlineColor = outlineColor;
+  style.hAlign = alignment == TextAlignment::Left    ? HAlign::Left
+                 : alignment == TextAlignment::Right ? HAlign::Right
+                                                     : HAlign::Center;
+  style.vAlign = VAlign::Middle;
+  renderer.drawTextWorld(text, style, world.translation);
+}
+
+}  // namespace rb
