@@ -390,7 +390,7 @@ private:
   }
 
   template <class R, class... A, class Call, size_t... I>
-  static bool invokeWith(const Call& call, void* self, std::span<const Value> args, Value* result,
+  static bool invokeWith(const Call& call, void* self, [[maybe_unused]] std::span<const Value> args, Value* result,
                          std::string* error, const std::string& opName, std::index_sequence<I...>) {
     bool ok = true;
     std::tuple<std::decay_t<A>...> converted{ArgTraits<std::decay_t<A>>::from(args[I], &ok)...};
