@@ -1,5 +1,6 @@
 #include "engine/physics/RigidBody2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -192,10 +193,14 @@ void RigidBody2D::readBack() {
   GameObject& o = *gameObject();
   // Also when a parent body's write-back has just carried this object along.
   if (!samePose(x, syncPose_) || o.transformStamp() != stamp_) {
-    const float angle = x.q.GetAngle();
     Quat rot;
-    if (baseRotation_.x == 0 && baseRotation_.y == 0) rot = Quat(0, 0, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
-    else rot = Quat::angleAxis((angle - baseAngle_) * kRadToDeg, {0, 0, 1}) * baseRotation_;
+    if (baseRotation_.x == 0 && baseRotation_.y == 0) {
+      // The half-angle straight from the body's sine and cosine, without trigonometry.
+      const float w = std::sqrt(std::max(0.0f, (1 + x.q.c) * 0.5f));
+      rot = w > 1e-4f ? Quat(0, 0, x.q.s / (2 * w), w) : Quat(0, 0, 1, 0);
+    } else {
+      rot = Quat::angleAxis((x.q.GetAngle() - baseAngle_) * kRadToDeg, {0, 0, 1}) * baseRotation_;
+    }
     o.setPosition({x.p.x, x.p.y, syncZ_});
     o.setRotation(rot);
     syncPose_ = x;
