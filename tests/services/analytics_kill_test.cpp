@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -77,6 +78,9 @@ TEST(AnalyticsKill, FileStaysWholeAndHoldsEveryAcknowledgedEvent) {
   std::string tmpl = (fs::temp_directory_path() / "rb_analytics_kill_XXXXXX").string();
   ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
+  // Removed however the test ends.
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> cleanup(
+      &dir, [](const fs::path* d) { fs::remove_all(*d); });
   const fs::path file = dir / "events.jsonl";
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -113,7 +117,6 @@ TEST(AnalyticsKill, FileStaysWholeAndHoldsEveryAcknowledgedEvent) {
     EXPECT_GE(next[key], acked) << "an acknowledged event is missing";
     EXPECT_LE(next[key], acked + 1) << "at most the one event not yet acknowledged";
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
