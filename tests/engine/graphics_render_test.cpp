@@ -349,6 +349,9 @@ TEST_F(RenderScene, LabelOutlineScaleAndOps) {
   b->sendMessage("SetColor", Value("crimson"));
   EXPECT_EQ(b->getComponent<TextMesh>()->color, (Color{1, 0, 0, 1})) << "a bad colour changes nothing";
   EXPECT_EQ(takeLogLines().size(), 1u);
+  b->getComponent<TextMesh>()->color.a = 0.5f;
+  EXPECT_EQ(b->sendMessage("SetColor", Value(Vec3{0, 1, 0})), 1);
+  EXPECT_EQ(b->getComponent<TextMesh>()->color, (Color{0, 1, 0, 0.5f})) << "red, green and blue; alpha stays";
 }
 
 // ---- Lines ----
