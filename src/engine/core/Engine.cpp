@@ -17,6 +17,8 @@ namespace rb {
 namespace {
 Engine* g_engine = nullptr;
 constexpr int kMaxStepsPerFrame = 8;  // physics catch-up limit after a long frame
+// Frame times are floats: fifty steps of 0.02 s must count as a full second.
+constexpr double kTimeEpsilon = 1e-5;
 
 // Depth-first over a subtree; fn may not change the hierarchy.
 void visit(GameObject* o, const std::function<void(GameObject*)>& fn) {
@@ -426,7 +428,7 @@ void Engine::runSequences() {
       continue;
     }
     if (s.frameStarted >= time_.frameCount()) continue;
-    if (!s.waitFrame && time_.time() + 1e-9 < s.resumeAt) continue;
+    if (!s.waitFrame && time_.time() + kTimeEpsilon < s.resumeAt) continue;
     // Resuming may start new sequences (appended; they wait for a later frame).
     Sequence running = std::move(sequences_[i].sequence);
     running.resume();
@@ -448,7 +450,7 @@ void Engine::processRemovals() {
   for (int guard = 0; guard < 16; ++guard) {
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
-    for (PendingDestroy& p : pendingDestroy_) (p.due <= time_.time() + 1e-9 ? due : later).push_back(p);
+    for (PendingDestroy& p : pendingDestroy_) (p.due <= time_.time() + kTimeEpsilon ? due : later).push_back(p);
     pendingDestroy_.swap(later);
     if (due.empty()) break;
     for (const PendingDestroy& p : due) {
