@@ -244,7 +244,7 @@ TEST_F(TweenTest, BadRequestsAreRefusedOrCorrectedWithALogLine) {
   // A loop with no time would never end: it runs once instead.
   const TweenHandle zero = Tween::moveTo(o, {3, 0, 0}, 0, {.loop = TweenLoop::Loop});
   const TweenHandle negative = Tween::scaleTo(o, {2, 2, 2}, -1, {.delay = NAN});
-  TweenRequest odd{.target = o, .property = TweenProperty::Rotation, .value = {0, 0, 90}};
+  TweenRequest odd{.target = o, .property = TweenProperty::Rotation, .value = {0, 0, 90}, .options = {}};
   odd.options.ease = static_cast<Ease>(99);
   odd.options.loop = static_cast<TweenLoop>(7);
   const TweenHandle unknown = Tween::start(odd);
