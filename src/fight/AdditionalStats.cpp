@@ -1,0 +1,51 @@
+#include "fight/AdditionalStats.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/RigidBody2D.h"
+#include "fight/FightProfile.h"
+#include "fight/FightWeaponRecord.h"
+#include "fight/WeaponMain.h"
+
+namespace rb {
+
+RB_REGISTER(AdditionalStats) {}
+
+void AdditionalStats::update() {
+  timer += engine().time().deltaTime();
+  if (!(timer > 0)) return;
+  applyUpgrades();
+  engine().destroy(this);
+}
+
+void AdditionalStats::applyUpgrades() {
+  auto* w = gameObject()->getComponent<WeaponMain>();
+  if (!w) {
+    logLine("AdditionalStats on \"" + gameObject()->name + "\": no WeaponMain to upgrade");
+    return;
+  }
+  weapon = fight::profileString("weapon");
+  w->critDamage += 0.15f * static_cast<float>(fight::profileInt("critDamage"));
+  w->lifeSteal += static_cast<float>(fight::profileInt("lifeSteal"));
+  w->fireDamage += 3.0f * static_cast<float>(fight::profileInt("f" + weapon));
+  const std::string item = weapon;
+  weapon = fight::profileString(item);
+  std::string why;
+  const std::optional<fight::WeaponRecord> r = fight::parseWeaponRecord(weapon, &why);
+  if (!r) {
+    logLine("AdditionalStats: the record of item " + item + " " + why + "; its bonuses are not applied");
+    return;
+  }
+  w->damage += r->damage;
+  w->chanceCrit += r->chanceCrit;
+  w->stunCoeficient += r->stun / 100;
+  w->chanceDisarm += r->chanceDisarm;
+  if (auto* body = gameObject()->getComponent<RigidBody2D>()) {
+    body->linearDrag = std::max(body->linearDrag + r->drag / 1000, 0.001f);
+    body->setMass(body->mass + r->mass / 10);
+  }
+}
+
+}  // namespace rb

@@ -1,0 +1,67 @@
+#pragma once
+// A weapon: hangs from its holder's body by a distance joint and hurts other fighters by the
+// speed at which it strikes. Free (nobody's), held, or released: for 2 seconds after release
+// it still belongs to its thrower.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace rb {
+
+class Stats;
+
+class WeaponMain : public Component {
+  RB_COMPONENT(WeaponMain)
+public:
+  std::string weaponName;
+  float damage = 0;
+  float chanceDisarm = 0;    // percent; above 15 shows "sunWeapon"
+  float chanceCrit = 0;      // percent
+  float critDamage = 0;      // 1.5 is added when prepared; multiplies critical damage
+  float stunCoeficient = 0;  // above 1.5 shows "electicWeapon"
+  float lifeSteal = 0;       // percent of dealt damage
+  float backDamage = 0;      // carried only
+  float fireDamage = 0;      // first burn; above 0 shows "fireWeapon"
+  Handle<GameObject> player;      // the holder's body
+  Handle<GameObject> lastPlayer;  // credited with hits; kept 2 seconds after release
+
+private:
+  Handle<GameObject> hitEffect;
+  Handle<GameObject> playerHero;
+  Handle<GameObject> freeWeapon;
+  Handle<GameObject> dmgText;
+  float timerDamage = 0;
+  float timerLastPlayer = 0;
+  float timerHitEffect = -15;
+  float timerEffectApply = 0;
+
+public:
+  void start() override;
+  void update() override;
+  void onContactBegin(const Contact2D& contact) override;
+
+  // The hit handling of a collision with `struck`, at the weapon's present velocity.
+  void Hit(GameObject* struck);
+  void DoDamage(float dd, GameObject* pp);
+  void StartEffect();
+  void StopEffect();
+  void SetPlayer(GameObject* pl);
+
+  // The damage of a hit at this speed before the critical roll.
+  float hitDamage(float speed) const { return speed / 10 * damage * 0.7f; }
+  float cooldownLeft() const { return timerDamage; }
+  GameObject* effectObject() const { return hitEffect.get(); }
+
+private:
+  void prepareChildren();
+  void attachElementEffects();
+  void attachEffect(const char* templateName);
+  void showHolderLine();
+  void countDownRelease(float dt);
+  void hitFighter(GameObject* struck, float speed);
+  void setOnFire(GameObject* root, GameObject* struck) const;
+  float weaponSpeed() const;
+};
+
+}  // namespace rb
