@@ -6,9 +6,11 @@
 
 #include "app/Options.h"
 #include "app/Window.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DatePattern.h"
+#include "engine/device/Toast.h"
 #include "engine/driver/Driver.h"
 #include "engine/graphics/GraphicsCommands.h"
 #include "engine/graphics/RenderModule.h"
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenModule.h"
 #include "services/analytics/AnalyticsCommands.h"
 #include "services/analytics/AnalyticsSdk.h"
 
@@ -86,6 +89,10 @@ void addDriverCommands(rb::Driver& driver) {
     if (!when || !rb::platform().clock.setNow(*when)) return rb::Driver::error("clock: not a valid date and time");
     return rb::Driver::ok(rb::Json{{"clock", rb::formatDate(rb::platform().clock.now(), kClockPattern)}});
   });
+  driver.addCommand("toast", [](const rb::Json&) {
+    const rb::ToastState s = rb::Toast::current();
+    return rb::Driver::ok(rb::Json{{"text", s.text}, {"remaining", s.remaining}, {"alpha", s.alpha}});
+  });
   rb::registerGraphicsCommands(driver);
   rb::registerInputCommands(driver);
   rb::registerAnalyticsCommands(driver);
@@ -111,6 +118,8 @@ int run(const rb::Options& options) {
     rb::Screen::setSize(options.screenWidth, options.screenHeight);
   }
   engine.addModule(std::make_unique<rb::Input>());
+  engine.addModule(std::make_unique<rb::TweenModule>());
+  rb::audio();  // opens the device (or runs silently) and makes the game's sounds up front
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
   if (!loadStartScene(options, engine)) return 2;
@@ -150,5 +159,7 @@ int main(int argc, char** argv) {
     std::fputs(rb::usageText(), stderr);
     return error.empty() ? 0 : 2;
   }
-  return run(options);
+  const int rc = run(options);
+  rb::shutdownAudio();
+  return rc;
 }
