@@ -2,10 +2,11 @@
 // by setting its velocity every step) stepped two ways in the same run: through the engine
 // (components and PhysicsWorld, one engine().runFrame(0.02f) = one physics step) and as the
 // same world built directly on Box2D (a negative group index per ragdoll). Counters report
-// ns per step both ways and their ratio.
+// ns per step both ways (thread CPU time) and their ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -284,17 +285,23 @@ void BM_RagdollArena(benchmark::State& state) {
   e.runFrame(0.02f);  // starts, first step
   stepBare(bare);
   const int stepsBefore = probe->steps();
+  // Thread CPU time: a shared, busy machine preempts us, and wall time would charge that to
+  // whichever of the two happened to be running.
+  auto cpuNs = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+  };
   double engineNs = 0;
   double bareNs = 0;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = cpuNs();
     e.runFrame(0.02f);
-    const auto t1 = Clock::now();
+    const double t1 = cpuNs();
     stepBare(bare);
-    const auto t2 = Clock::now();
-    engineNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    const double t2 = cpuNs();
+    engineNs += t1 - t0;
+    bareNs += t2 - t1;
   }
   const double steps = static_cast<double>(state.iterations());
   if (probe->steps() - stepsBefore != static_cast<int>(steps)) state.SkipWithError("not one physics step per frame");
