@@ -1,0 +1,50 @@
+#pragma once
+// Routes presses to the interface. The Input module owns it and runs it at the end of its
+// beginFrame, once the frame's pointers are known: a pointer that goes
+// down over a widget that blocks the pointer (an image or text with raycastTarget, a button,
+// a joystick, a text field) is taken by the nearest handler at or above that widget; the
+// handler then gets that press's drags and its release. Such a press is "captured": world
+// tap handling skips it (Input::pointerOverUi()). A press that began on the world stays a
+// world press wherever it moves.
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+
+namespace rb {
+
+class Input;
+
+class EventSystem {
+public:
+  // The running input module's, or null.
+  static EventSystem* instance();
+  // The widget that took the current press: inside a handler call, that handler's object;
+  // otherwise the primary pointer's press (or any press); null when no press is on a widget.
+  // A press stays current through its release frame.
+  static GameObject* currentWidget();
+  // The primary pointer's press is on a widget.
+  static bool pointerCaptured();
+  // The topmost widget that blocks the pointer at a screen point, or null.
+  static GameObject* widgetAt(Vec2 screenPoint);
+
+  // Hands this frame's pointers to the widgets and tells the input what the interface took.
+  void dispatch(Input& input);
+
+private:
+  struct Press {
+    int pointer = 0;
+    Handle<Component> handler;
+    Handle<GameObject> widget;
+    Vec2 pressPosition;
+    bool released = false;
+  };
+
+  void startPress(int pointer, Vec2 position);
+  void continuePress(Press& press, Vec2 position, bool up);
+  Press* findPress(int pointer);
+
+  std::vector<Press> presses_;
+  Handle<GameObject> calling_;
+};
+
+}  // namespace rb
