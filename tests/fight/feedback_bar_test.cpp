@@ -1,29 +1,18 @@
-// Health bars: registration with the fighter root, red fill for computer fighters, riding
+// Health bars: registration with the fighter's Stats, red fill for computer fighters, riding
 // above the body without turning, hiding once the body is gone.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "fight/Stats.h"
 #include "fight/hpBar.h"
 
 namespace rb {
 namespace {
-
-// Stands in for the fighter root's health component: records the bar it is given.
-class BarListener : public Component {
-  RB_COMPONENT(BarListener)
-public:
-  Handle<GameObject> registered;
-  int calls = 0;
-  void SetHpBar(GameObject* hb) {
-    registered = hb;
-    ++calls;
-  }
-};
-RB_REGISTER(BarListener) { t.op("SetHpBar", &BarListener::SetHpBar); }
 
 // Computer fighters carry BOT on the body. When the game's own BOT is built in it is used;
 // otherwise this empty one, registered under the same name, marks the body.
@@ -36,8 +25,9 @@ const TypeInfo& BOT::staticType() {
 }
 const bool kBotStandIn = findType("BOT") ? false : (registerType(BOT::staticType()), true);
 
-std::string fighter(const std::string& root, bool computer, float x) {
-  return R"({"name": ")" + root + R"(", "components": [{"type": "BarListener"}], "children": [
+std::string fighter(const std::string& root, bool computer, float x, float hp) {
+  return R"({"name": ")" + root + R"(", "components": [{"type": "Stats", "hp": )" + std::to_string(hp) +
+         R"(}], "children": [
       {"name": "_BodyMain", "position": [)" + std::to_string(x) + R"(, 1], "rotation": 30, "components": [)" +
          (computer ? R"({"type": "BOT", "enabled": false})" : "") + R"(],
        "children": [{"name": "barHolder", "position": [0, 2], "rotation": 15, "components": [
@@ -55,7 +45,7 @@ protected:
     setLogEcho(false);
     takeLogLines();
     std::string error;
-    const std::string json = R"({"objects": [)" + fighter("HERO", false, -4) + "," + fighter("Enemy", true, 5) + "]}";
+    const std::string json = R"({"objects": [)" + fighter("HERO", false, -4, 50) + "," + fighter("Enemy", true, 5, 80) + "]}";
     ASSERT_TRUE(engine.loadSceneFromJson("Fight", json, &error)) << error;
     hero = findBar("HERO");
     enemy = findBar("Enemy");
@@ -70,15 +60,22 @@ protected:
   Handle<GameObject> hero, enemy;
 };
 
-TEST_F(HpBarTest, RegistersItsBarWithTheFighterRootOnce) {
-  for (const char* root : {"HERO", "Enemy"}) {
-    SCOPED_TRACE(root);
-    auto* listener = engine.find(root)->getComponent<BarListener>();
-    EXPECT_EQ(listener->calls, 1);
-    GameObject* holder = root == std::string("HERO") ? hero.get() : enemy.get();
-    EXPECT_EQ(listener->registered.get(), holder->findChild("bar"));
-    EXPECT_EQ(holder->findChild("bar")->localScale(), (Vec3{1, 1, 1}));
-    EXPECT_EQ(holder->getComponent<hpBar>()->parnt.get(), engine.find(std::string(root) + "/_BodyMain"));
+TEST_F(HpBarTest, RegistersItsBarWithTheFighterSoHitsRedrawIt) {
+  struct Case {
+    const char* root;
+    float hp;
+  };
+  for (const Case& c : {Case{"HERO", 50}, Case{"Enemy", 80}}) {
+    SCOPED_TRACE(c.root);
+    auto* stats = engine.find(c.root)->getComponent<Stats>();
+    GameObject* holder = std::string(c.root) == "HERO" ? hero.get() : enemy.get();
+    GameObject* bar = holder->findChild("bar");
+    EXPECT_EQ(stats->bar(), bar);
+    EXPECT_FLOAT_EQ(stats->barCoefficient(), 1 / c.hp);
+    EXPECT_EQ(bar->localScale(), (Vec3{1, 1, 1}));  // the scene's (0.4, 2, 1) is reset
+    EXPECT_EQ(holder->getComponent<hpBar>()->parnt.get(), engine.find(std::string(c.root) + "/_BodyMain"));
+    stats->DoDamage(c.hp / 4, 0);
+    EXPECT_FLOAT_EQ(bar->localScale().x, 0.75f);
   }
 }
 
@@ -120,16 +117,18 @@ TEST(HpBarAlone, ABarWithoutABodyOrBarObjectIsLoggedAndHides) {
   std::string error;
   ASSERT_TRUE(engine.loadSceneFromJson("Fight", R"({"objects": [
     {"name": "loose", "components": [{"type": "hpBar"}]},
-    {"name": "Root", "components": [{"type": "BarListener"}], "children": [
+    {"name": "Root", "components": [{"type": "Stats", "hp": 10}], "children": [
       {"name": "_BodyMain", "children": [{"name": "noBar", "components": [{"type": "hpBar"}]}]}]}]})", &error))
       << error;
   engine.runFrame(0.02f);
   EXPECT_FALSE(engine.find("loose"));
-  EXPECT_EQ(engine.find("Root")->getComponent<BarListener>()->calls, 0);
-  const auto lines = takeLogLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("no fighter body"), std::string::npos);
-  EXPECT_NE(lines[1].find("no bar object"), std::string::npos);
+  EXPECT_EQ(engine.find("Root")->getComponent<Stats>()->bar(), nullptr);
+  std::vector<std::string> barLines;
+  for (const std::string& l : takeLogLines())
+    if (l.rfind("hpBar", 0) == 0) barLines.push_back(l);
+  ASSERT_EQ(barLines.size(), 2u);
+  EXPECT_NE(barLines[0].find("no fighter body"), std::string::npos);
+  EXPECT_NE(barLines[1].find("no bar object"), std::string::npos);
 }
 
 }  // namespace
