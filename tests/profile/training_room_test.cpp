@@ -17,6 +17,7 @@
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/ui/UIButton.h"
 #include "fight/CameraMovement.h"
 #include "fight/Controll.h"
 #include "fight/Stats.h"
@@ -180,6 +181,23 @@ TEST_F(TrainingRoom, ThePlayerPicksUpTheEquippedWeaponAndFliesWhereTheStickPoint
   frames(100);
   EXPECT_LT(on<RigidBody2D>("HERO/_BodyMain")->getVelocity().y, -1.0f);
   EXPECT_TRUE(control->weapon);
+}
+
+TEST_F(TrainingRoom, TheReleaseButtonShowsWhileAWeaponIsHeldAndLetsItGo) {
+  equip(1);
+  loadTrainingRoom();
+  frames(10);
+  Controll* control = on<Controll>("HERO/_BodyMain");
+  ASSERT_TRUE(control && control->weapon);
+  GameObject* weapon = control->weapon.get();
+  ASSERT_NE(engine_.find("ButtonReleaseWeap"), nullptr) << "shown while a weapon is held";
+  UIButton* button = on<UIButton>("releaseButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Click(), 1);
+  frames(1);
+  EXPECT_FALSE(control->weapon);
+  EXPECT_EQ(engine_.find("ButtonReleaseWeap"), nullptr) << "hidden once the hands are empty";
+  EXPECT_EQ(weapon->tag, "WeaponFree");
 }
 
 TEST_F(TrainingRoom, ASwungWeaponHurtsTheOpponentItStrikes) {
