@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RigidBody2D.h"
 #include "engine/ui/UIButton.h"
 #include "fight/CameraMovement.h"
@@ -122,6 +124,29 @@ TEST_F(TrainingRoom, FightersAreAssembledForHitsAndPickUps) {
     EXPECT_EQ(hinges, 5) << "head, two arms, two legs";
     EXPECT_NE(entry->findChild("bashEffect"), nullptr);
   }
+}
+
+TEST_F(TrainingRoom, FightersWeaponsAndTheArenaAllMeetOnTheirLayers) {
+  std::ifstream file(std::filesystem::path(engine_.assetsDir()) / "settings.json");
+  const Json settings = Json::parse(file, nullptr, false);
+  ASSERT_TRUE(settings.contains("physics.layers"));
+  PhysicsSettings layers;
+  std::string error;
+  ASSERT_TRUE(PhysicsSettings::fromJson(settings["physics.layers"], layers, &error)) << error;
+  const int fighter = layers.layerIndex("Fighter"), weapon = layers.layerIndex("Weapon"), arena = layers.layerIndex("Arena");
+  ASSERT_TRUE(fighter >= 0 && weapon >= 0 && arena >= 0);
+  for (auto [a, b] : {std::pair{fighter, fighter}, {fighter, weapon}, {fighter, arena}, {weapon, weapon}, {weapon, arena}})
+    EXPECT_TRUE(layers.collides(a, b)) << layers.layerNames[a] << " and " << layers.layerNames[b];
+
+  // The scene puts every fighter part, weapon and arena collider on its named layer.
+  loadTrainingRoom();
+  engine_.forEachLiveObject([&](GameObject* o) {
+    if (o->getComponents<Collider2D>().empty()) return;
+    const int want = o->getComponent<WeaponMain>()            ? weapon
+                     : o->root()->getComponent<Stats>() != nullptr ? fighter
+                                                                 : arena;
+    EXPECT_EQ(o->layer, want) << o->path();
+  });
 }
 
 TEST_F(TrainingRoom, TheArenaAndTheCameraBoundsHaveTheGamesScale) {
