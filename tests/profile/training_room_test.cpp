@@ -113,7 +113,9 @@ TEST_F(TrainingRoom, FightersAreAssembledForHitsAndPickUps) {
         EXPECT_EQ(o->parent(), root) << o->path();
       }
       // A fighter's own parts pass through each other.
-      if (RigidBody2D* body = o->getComponent<RigidBody2D>()) EXPECT_TRUE(body->ignoreOwnRoot) << o->path();
+      if (RigidBody2D* body = o->getComponent<RigidBody2D>()) {
+        EXPECT_TRUE(body->ignoreOwnRoot) << o->path();
+      }
       if (HingeJoint2D* hinge = o->getComponent<HingeJoint2D>()) {
         ++hinges;
         EXPECT_EQ(hinge->connectedBody.get(), entry->getComponent<RigidBody2D>()) << o->path();

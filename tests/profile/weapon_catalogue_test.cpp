@@ -120,7 +120,9 @@ TEST_F(WeaponCatalogue, ElementEffectsAppearOnlyFromTheRareTiers) {
   for (int i = 0; i < wc_->count(); ++i) {
     const WeaponMain* m = wc_->weaponAt(i)->getComponent<WeaponMain>();
     const bool effect = m->fireDamage > 0 || m->stunCoeficient > 1.5f || m->chanceDisarm > 15;
-    if (WeaponCollector::tierOf(i) == 0) EXPECT_FALSE(effect) << "weapon " << i;
+    if (WeaponCollector::tierOf(i) == 0) {
+      EXPECT_FALSE(effect) << "weapon " << i;
+    }
     if (effect) ++withEffect;
   }
   EXPECT_GE(withEffect, 8);
