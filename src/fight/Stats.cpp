@@ -116,9 +116,10 @@ bool Stats::holdBackForReviveOffer() {
   MainConfig* mc = isHero() ? MainConfig::inScene("Stats.DoDamage") : nullptr;
   if (!mc || !mc->StoryMode || chanceRev != 0) return false;
   chanceRev = 1;
-  GameObject* opponent = mc->players.size() > 1 ? mc->players[1].get() : nullptr;
-  const Stats* rival = opponent ? opponent->parent() ? opponent->parent()->getComponent<Stats>() : nullptr : nullptr;
-  if (!rival) return false;
+  const GameObject* opponent = mc->players.size() > 1 ? mc->players[1].get() : nullptr;
+  const GameObject* rivalRoot = opponent ? opponent->parent() : nullptr;
+  const Stats* rival = rivalRoot ? rivalRoot->getComponent<Stats>() : nullptr;
+  if (!rival) return false;  // nobody to compare with: the offer is spent
   const float storyLevel = static_cast<float>(fight::parseInt(fight::profileString("StoryLevel")).value_or(0));
   if (!(rival->hp < storyLevel * 2.7f + 15)) return false;
   GameObject* offer = engine().find("reviveHero");
