@@ -174,8 +174,11 @@ TEST_F(FighterHealth, StoryReviveOfferHoldsTheFirstDeathOnlyAgainstANearlyBeaten
     EXPECT_EQ(hero->isDying(), !c.held);
     EXPECT_EQ(hero->defeatReported(), !c.held);
     EXPECT_EQ(hero->reviveOfferSpent(), c.story);
-    if (c.offerObject) EXPECT_EQ(on<ScriptProbe>("reviveHero")->calls, c.held ? 1 : 0);
-    if (!c.offerObject) EXPECT_EQ(logged("reviveHero").size(), 1u);
+    if (c.offerObject) {
+      EXPECT_EQ(on<ScriptProbe>("reviveHero")->calls, c.held ? 1 : 0);
+    } else {
+      EXPECT_EQ(logged("reviveHero").size(), 1u);
+    }
     if (!c.held) continue;
 
     frames(5 * 50 + 1);

@@ -44,7 +44,9 @@ TEST_F(FighterPivot, PointsHalfASecondSpinsFourHundredEightyDegreesThenPointsAga
     // The frame that ends a spin has turned once more before its timer went back to 0.2.
     const bool turned = pivot_->phaseTimer() < 0 || wasSpinning;
     if (turned) {
-      if (spinning == 0) EXPECT_LT(now, 0) << "side 0 turns toward the ground, clockwise on the right";
+      if (spinning == 0) {
+        EXPECT_LT(now, 0) << "side 0 turns toward the ground, clockwise on the right";
+      }
       spun += turn(last, now);
       ++spinning;
     } else {

@@ -192,7 +192,9 @@ TEST_F(WeaponHits, BurningTicksFourTimesHalvingWithoutStunThenGoes) {
     }
     SCOPED_TRACE(t.at);
     EXPECT_FLOAT_EQ(hp("BOT1"), t.hp);
-    if (t.at > 2 && t.at < 3) EXPECT_EQ(on<Controll>("BOT1/_BodyMain")->stun, 0) << "a burn cancels the stun";
+    if (t.at > 2 && t.at < 3) {
+      EXPECT_EQ(on<Controll>("BOT1/_BodyMain")->stun, 0) << "a burn cancels the stun";
+    }
     if (!struckAgain && t.at > 4) {
       strike("BOT1/FOOT", {20, 0});  // 14 more, but no new fire
       struckAgain = true;
