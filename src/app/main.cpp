@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Sim.h"
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -159,7 +160,12 @@ int main(int argc, char** argv) {
     std::fputs(rb::usageText(), stderr);
     return error.empty() ? 0 : 2;
   }
-  const int rc = run(options);
+  if (!options.subcommand.empty() && options.subcommand != "sim") {
+    std::fprintf(stderr, "ragblade: unknown command %s\n", options.subcommand.c_str());
+    std::fputs(rb::usageText(), stderr);
+    return 2;
+  }
+  const int rc = options.subcommand == "sim" ? rb::runSim(options) : run(options);
   rb::shutdownAudio();
   return rc;
 }
