@@ -22,7 +22,7 @@ FIGHTER = dict(
     head_mass=0.12, arm_mass=0.08, leg_mass=0.12, limb_drag=0.4, limb_angular_drag=1.5,
 )
 WEAPON = dict(joint_distance=1.25, angular_drag=0.4, gravity=1.0)
-PIVOT_OFFSET = 1.25
+PIVOT_OFFSET = 2.0  # the attack pull: 2 units ahead at speed 60 gives 24, capped at 18; decisive duels (sim)
 
 
 def ref(path, component=None):

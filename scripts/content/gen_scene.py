@@ -106,15 +106,20 @@ def write_training_room(folder, meta, skin_overrides, prefab_name):
             "overrides": {"_BodyMain/HpBar/Panel": {"children": [
                 {"name": "PlayerMarker", "position": [0, 0.36, 0], "components": [sr("fighter_player_marker", 47)]}]}}}
     objs.append(hero)
-    enemies = [("Enemy1", (-4, stand), "bandit", 1), ("Enemy2", (18, 3.0 + BODY_ABOVE_FLOOR), "knight", 15), ("Enemy3", (32, stand), "ninja", None)]
-    for name, pos, skin, weapon in enemies:
+    # name, position, skin, held weapon, difficulty, may throw: an easy one close by, a middling
+    # thrower on the platform, a hard unarmed one far off that first runs for a weapon.
+    enemies = [("Enemy1", (-4, stand), "bandit", 1, 2, False), ("Enemy2", (18, 3.0 + BODY_ABOVE_FLOOR), "knight", 15, 5, True),
+               ("Enemy3", (32, stand), "ninja", None, 8, False)]
+    for name, pos, skin, weapon, difficulty, drop in enemies:
         ov = skin_overrides(skin, face_left=True)
         ov["_BodyMain"]["Controll"] = {"bot": True}
+        ov["_BodyMain"]["components"] = [{"type": "BOT", "Difficult": difficulty, "movePivot": {"prefab": "BotMovePivot"},
+                                          "CanDropWeapon": drop, "skinNum": 0}]
         ov["_BodyMain"]["children"] = [{"prefab": "EnemyArrow"}]
         ov["."] = {"Stats": {"maxHp": 100, "hp": 100}}
         ov["_BodyMain/HpBar/Panel/Fill/levelbar_shkala"] = {"SpriteRenderer": {"color": [0.95, 0.22, 0.2, 1]}}
         objs.append({"prefab": "Fighter", "name": name, "position": list(pos), "overrides": ov})
-    for name, pos, skin, weapon in enemies:
+    for name, pos, skin, weapon, _, _ in enemies:
         if weapon is not None:
             wname = name + "Weapon"
             objs.append(weapon_instance(W[weapon], (pos[0] + 0.6, pos[1] - 1.0), 20, wname, held_by=name))
