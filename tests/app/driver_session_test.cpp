@@ -24,7 +24,7 @@ Session drive(const std::string& commands, const std::string& profile, const std
   const fs::path in = dir / ("rb_drive_in_" + std::to_string(::getpid()));
   const fs::path out = dir / ("rb_drive_out_" + std::to_string(::getpid()));
   std::ofstream(in) << commands;
-  const std::string cmd = std::string(RAGBLADE_BINARY) + " --drive --scene Sample --seed 5 --profile " + profile +
+  const std::string cmd = std::string(RAGBLADE_BINARY) + " --drive --scene Sample --seed 5 --now 2026-03-01T12:00:00 --profile " + profile +
                           " " + extra + " < " + in.string() + " > " + out.string() + " 2>/dev/null";
   Session s;
   s.status = std::system(cmd.c_str());
@@ -73,7 +73,7 @@ TEST(DriverSession, AnswersEveryLineAndIsDeterministic) {
   const Session a = drive(kScript, p1);
   const Session b = drive(kScript, p2);
   ASSERT_EQ(a.status, 0);
-  EXPECT_EQ(a.output, b.output) << "same options and commands give the same bytes";
+  EXPECT_EQ(a.output, b.output) << "same options, start time and commands give the same bytes";
 
   const std::vector<Json> r = lines(a.output);
   ASSERT_EQ(r.size(), 18u) << "one answer per command up to quit:\n" << a.output;
