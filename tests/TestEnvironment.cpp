@@ -1,7 +1,11 @@
 // Linked into every test executable: no test opens a real display or sound device unless it asks
-// for one itself. Set before main, so it holds whether a test runs under CTest or by hand; a value
-// already in the environment wins.
+// for one itself (a driver already chosen in the environment wins), and nothing a test saves by
+// default (profile, analytics events) lands in the user's own data folder. Set before main, so it
+// holds whether a test runs under CTest or by hand.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -9,6 +13,8 @@ struct HeadlessEnvironment {
   HeadlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::string data = "/tmp/ragblade-test-data-" + std::to_string(::getpid());
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
   }
 };
 

@@ -270,6 +270,36 @@ TEST_F(EngineTest, KeptObjectsSurviveLoadsAndAreNotDuplicated) {
   EXPECT_EQ(musics, 1);
 }
 
+// Moves its own object out of where the load put it, from its creation hook: into the kept
+// objects ("keep") or up to the scene root ("leave").
+class Mover : public Component {
+  RB_COMPONENT(Mover)
+public:
+  std::string how;
+  void awake() override {
+    if (how == "keep") engine().keepAcrossLoads(gameObject());
+    if (how == "leave") gameObject()->setParent(nullptr, true);
+  }
+};
+
+RB_REGISTER(Mover) { t.field("how", &Mover::how); }
+
+// The siblings after an object that moves away while the scene starts are still created.
+TEST_F(EngineTest, ObjectsMovedAwayByTheirCreationHookLeaveNoSiblingBehind) {
+  load(R"({"objects": [
+    {"name": "Kept", "components": [{"type": "Mover", "how": "keep"}]},
+    {"name": "Next", "components": [{"type": "Probe", "label": "next"}]},
+    {"name": "P", "children": [
+      {"name": "Leaver", "components": [{"type": "Mover", "how": "leave"}]},
+      {"name": "Sibling", "components": [{"type": "Probe", "label": "sibling"}]}]}
+  ]})");
+  EXPECT_EQ(takeHooks(), (Hooks{"next:awake", "next:enable", "sibling:awake", "sibling:enable"}));
+  for (const char* name : {"Kept", "Next", "Leaver", "Sibling"}) EXPECT_NE(engine_.find(name), nullptr) << name;
+  EXPECT_EQ(engine_.find("Leaver")->parent(), nullptr);
+  load(R"({"objects": []})");
+  EXPECT_NE(engine_.find("Kept"), nullptr) << "kept across the next load";
+}
+
 TEST_F(EngineTest, ReparentingKeepsOrResetsTheWorldPose) {
   load(R"({"objects": [{"name": "P", "position": [10, 0, 0], "rotation": 90, "scale": 2}, {"name": "C", "position": [1, 1, 0]}]})");
   GameObject* p = engine_.find("P");

@@ -130,7 +130,11 @@ bool Engine::switchToScene(std::unique_ptr<Scene> scene) {
   active_ = std::move(scene);
   physicsAccumulator_ = 0;
   // All creation and enabling hooks of the new scene run now; their starts come next frame.
-  for (size_t i = 0; i < active_->rootCount(); ++i) objectAttached(active_->root(i));
+  // A hook may move its root to the persistent scene or add roots (copies attach themselves),
+  // so the roots are walked from a list taken first.
+  std::vector<GameObject*> roots;
+  for (size_t i = 0; i < active_->rootCount(); ++i) roots.push_back(active_->root(i));
+  for (GameObject* r : roots) objectAttached(r);
   return true;
 }
 
@@ -310,9 +314,13 @@ void Engine::activateTree(GameObject* o) {
       if (c->enabled_ && o->activeInHierarchy_) enableComponent(c);
     }
   }
-  for (size_t i = 0; i < o->children_.size(); ++i) {
+  // A child's hook may re-parent it, which shifts its siblings: walk a list taken first, and
+  // only the children still here.
+  std::vector<GameObject*> children;
+  for (const auto& c : o->children_) children.push_back(c.get());
+  for (GameObject* c : children) {
     if (!o->activeInHierarchy_) return;
-    activateTree(o->children_[i].get());
+    if (c->parent_ == o) activateTree(c);
   }
 }
 
