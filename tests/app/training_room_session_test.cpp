@@ -1,0 +1,269 @@
+// The training room played through the automation driver of the real executable, one command
+// at a time, as a player or a script would: arm, strike, clear the room; or stand still and let
+// the computer fighters settle it among themselves.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// A running `ragblade --drive` with a pipe each way.
+class DriverProcess {
+public:
+  explicit DriverProcess(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      std::freopen("/dev/null", "w", stderr);
+      ::close(in[1]);
+      ::close(out[0]);
+      std::vector<char*> argv;
+      std::string binary = RAGBLADE_BINARY;
+      argv.push_back(binary.data());
+      std::vector<std::string> copy = args;
+      for (std::string& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_ = ::fdopen(in[1], "w");
+    from_ = ::fdopen(out[0], "r");
+  }
+  ~DriverProcess() {
+    if (to_) std::fclose(to_);
+    if (from_) std::fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  DriverProcess(const DriverProcess&) = delete;
+  DriverProcess& operator=(const DriverProcess&) = delete;
+
+  bool running() const { return to_ && from_; }
+
+  // One command and its answer; an empty object when the process has gone.
+  Json send(const Json& command) {
+    if (!running()) return Json::object();
+    const std::string line = command.dump() + "\n";
+    std::fputs(line.c_str(), to_);
+    std::fflush(to_);
+    std::string answer;
+    for (int ch; (ch = std::fgetc(from_)) != EOF && ch != '\n';) answer.push_back(static_cast<char>(ch));
+    return Json::parse(answer, nullptr, false);
+  }
+
+private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
+struct Vec {
+  double x = 0, y = 0;
+};
+
+class TrainingRoomSession : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rb_room_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    profile_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> args(const std::string& scene, int seed) const {
+    return {"--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
+            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
+  }
+  // Writes the profile in a session of its own, as a player's earlier runs would have.
+  void prepareProfile(const std::vector<std::pair<std::string, std::string>>& strings,
+                      const std::vector<std::pair<std::string, int>>& ints) {
+    DriverProcess p(args("Sample", 1));
+    ASSERT_TRUE(p.running());
+    for (const auto& [key, value] : strings) ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", key}, {"string", value}})["ok"]);
+    for (const auto& [key, value] : ints) ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", key}, {"int", value}})["ok"]);
+    p.send({{"cmd", "quit"}});
+  }
+
+  static Json field(DriverProcess& p, const std::string& object, const std::string& component, const std::string& name) {
+    return p.send({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", name}});
+  }
+  static bool exists(DriverProcess& p, const std::string& object) {
+    return p.send({{"cmd", "object"}, {"name", object}}).value("ok", false);
+  }
+  static Vec at(DriverProcess& p, const std::string& object) {
+    const Json o = p.send({{"cmd", "object"}, {"name", object}});
+    if (!o.value("ok", false)) return {};
+    return {o["object"]["position"][0].get<double>(), o["object"]["position"][1].get<double>()};
+  }
+  static bool holdsWeapon(DriverProcess& p, const std::string& root) {
+    const Json w = field(p, root + "/_BodyMain", "Controll", "weapon");
+    return w.value("ok", false) && !w["value"].is_null();
+  }
+  // How many objects a find by `by` ("tag", "component") answers with a path under `prefix`.
+  static int paths(DriverProcess& p, const std::string& by, const std::string& value, const std::string& prefix,
+                   bool activeOnly) {
+    Json query = Json::object();
+    query["cmd"] = "find";
+    query[by] = value;
+    const Json answer = p.send(query);
+    int n = 0;
+    for (const Json& o : answer["objects"])
+      if (o["path"].get<std::string>().rfind(prefix, 0) == 0 && (!activeOnly || o["active"].get<bool>())) ++n;
+    return n;
+  }
+  // One step of a swooping attack on `target`: fly at a point 5 past it, a little above, and turn
+  // once 4 past it, or after 1.5 seconds one way (a wall may be in the way), so that the weapon
+  // trailing on its joint sweeps through it on every pass. `sweep` (+1 or -1) is the side being
+  // flown to, `leg` the time spent flying there.
+  static void swoop(DriverProcess& p, Vec target, int& sweep, double& leg, double dt) {
+    const Vec hero = at(p, "HERO/_BodyMain");
+    leg += dt;
+    if ((hero.x - target.x) * sweep > 4 || leg > 1.5) {
+      sweep = -sweep;
+      leg = 0;
+    }
+    const double ax = target.x + 5 * sweep - hero.x, ay = target.y + 1 - hero.y;
+    const double a = std::max(std::hypot(ax, ay), 0.001);
+    p.send({{"cmd", "stick"}, {"h", ax / a}, {"v", ay / a}});
+  }
+  // Flies at the nearest free weapon until one hangs from the hero; one it has not reached in 4
+  // seconds (under a platform, say) is given up for the next nearest. False after 20 seconds.
+  static bool arm(DriverProcess& p) {
+    std::set<std::string> givenUp;
+    std::string goal;
+    double onGoal = 0;
+    for (double waited = 0; waited < 20; waited += 0.1, onGoal += 0.1) {
+      if (holdsWeapon(p, "HERO")) return true;
+      if (onGoal > 4) givenUp.insert(goal);
+      const Json free = p.send({{"cmd", "find"}, {"tag", "WeaponFree"}});
+      const Vec hero = at(p, "HERO/_BodyMain");
+      Vec best;
+      std::string bestPath;
+      double bestD = 1e9;
+      for (const Json& o : free["objects"]) {
+        // The tag stays on a weapon someone has picked up since, and a weapon just let go is
+        // still its thrower's for 2 seconds: only one nobody holds or owns will do.
+        const std::string path = o["path"].get<std::string>();
+        if (givenUp.count(path)) continue;
+        if (!field(p, path, "WeaponMain", "player")["value"].is_null()) continue;
+        if (!field(p, path, "WeaponMain", "lastPlayer")["value"].is_null()) continue;
+        const Vec w = at(p, path);
+        const double d = std::hypot(w.x - hero.x, w.y - hero.y);
+        if (d < bestD) bestD = d, best = w, bestPath = path;
+      }
+      if (bestPath.empty()) {
+        givenUp.clear();  // all tried: start over
+        p.send({{"cmd", "seconds"}, {"s", 0.1}});
+        continue;
+      }
+      if (bestPath != goal) goal = bestPath, onGoal = 0;
+      const double d = std::max(bestD, 0.001);
+      p.send({{"cmd", "stick"}, {"h", (best.x - hero.x) / d}, {"v", (best.y - hero.y) / d}});
+      p.send({{"cmd", "seconds"}, {"s", 0.1}});
+    }
+    return holdsWeapon(p, "HERO");
+  }
+  static int activeBars(DriverProcess& p) { return paths(p, "component", "hpBar", "/", true); }
+
+  fs::path dir_;
+  std::string profile_;
+};
+
+TEST_F(TrainingRoomSession, ThePlayerArmsStrikesEachOpponentDownAndClearsTheRoom) {
+  // A steel warhammer, and health skills enough to outlast the opponents' swinging weapons
+  // while the script learns nothing from being hit.
+  prepareProfile({{"weapon", "7"}, {"7", "20;0;1;0;0;0;0;0;0"}}, {{"maxHp", 40}});
+  DriverProcess p(args("TrainingRoom", 3));
+  ASSERT_TRUE(p.running());
+  // Opponents that stand and take hits: their minds are switched off before they start.
+  for (const char* enemy : {"Enemy1", "Enemy2", "Enemy3"})
+    ASSERT_TRUE(p.send({{"cmd", "set"}, {"object", std::string(enemy) + "/_BodyMain"}, {"component", "BOT"}, {"field", "enabled"}, {"value", false}})["ok"]);
+  EXPECT_EQ(activeBars(p), 4) << "a bar over every fighter";
+
+  ASSERT_TRUE(arm(p)) << "armed within 20 seconds";
+
+  int fallen = 0;
+  for (const char* enemy : {"Enemy1", "Enemy2", "Enemy3"}) {
+    SCOPED_TRACE(enemy);
+    const std::string body = std::string(enemy) + "/_BodyMain";
+    int sweep = 1;
+    double leg = 0;
+    for (double t = 0; t < 90 && exists(p, body); t += 0.05) {
+      if (!holdsWeapon(p, "HERO")) {
+        ASSERT_TRUE(arm(p)) << "armed again within 20 seconds; the hero's hp "
+                            << field(p, "HERO", "Stats", "hp").dump() << ", stun "
+                            << field(p, "HERO/_BodyMain", "Controll", "stun").dump() << ", free weapons "
+                            << p.send({{"cmd", "find"}, {"tag", "WeaponFree"}}).dump();
+      }
+      swoop(p, at(p, body), sweep, leg, 0.05);
+      p.send({{"cmd", "seconds"}, {"s", 0.05}});
+    }
+    ASSERT_FALSE(exists(p, body)) << "struck down within 90 seconds; hp left "
+                                  << field(p, enemy, "Stats", "hp").dump();
+    ++fallen;
+    EXPECT_EQ(field(p, "_MainConfig", "MainConfig", "deathNum")["value"], fallen);
+    const std::string root = std::string("/") + enemy + "/";
+    EXPECT_EQ(paths(p, "component", "HingeJoint2D", root, false), 0) << "every limb hangs loose";
+    EXPECT_GT(paths(p, "tag", "Hero", root, true), 0) << "the loose limbs stay a while";
+    p.send({{"cmd", "frames"}, {"n", 1}});
+    EXPECT_EQ(activeBars(p), 4 - fallen) << "its bar is gone";
+    EXPECT_EQ(field(p, "_MainConfig", "MainConfig", "gameEnd")["value"], fallen == 3);
+  }
+  p.send({{"cmd", "stick"}, {"h", 0}, {"v", 0}});
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  EXPECT_TRUE(field(p, "_MainConfig", "MainConfig", "gameEnd")["value"].get<bool>());
+  EXPECT_TRUE(exists(p, "HERO/_BodyMain")) << "the player is still standing";
+  // The fight's reports are in the events file: its start, once per device the first time, and
+  // the win.
+  std::ifstream file(dir_ / "events.jsonl");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(file, line);) names.push_back(Json::parse(line, nullptr, false).value("name", ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelWin"}));
+  p.send({{"cmd", "quit"}});
+}
+
+// Nobody touches the stick: the opponents attack whoever is nearest, each other included, and
+// the room is settled one way or the other.
+TEST_F(TrainingRoomSession, ComputerFightersSettleTheRoomWhileThePlayerStandsStill) {
+  for (int seed : {1, 2}) {
+    SCOPED_TRACE(seed);
+    DriverProcess p(args("TrainingRoom", seed));
+    ASSERT_TRUE(p.running());
+    double t = 0;
+    bool over = false;
+    int opponentsHurt = 0;
+    for (; t < 600 && !over; t += 10) {
+      p.send({{"cmd", "seconds"}, {"s", 10}});
+      over = field(p, "_MainConfig", "MainConfig", "gameEnd")["value"].get<bool>();
+    }
+    EXPECT_TRUE(over) << "settled within 10 minutes";
+    for (const char* enemy : {"Enemy1", "Enemy2", "Enemy3"}) {
+      const Json hp = field(p, enemy, "Stats", "hp");
+      if (!hp.value("ok", false) || hp["value"].get<double>() < 100) ++opponentsHurt;
+    }
+    EXPECT_GE(opponentsHurt, 2) << "the computer fighters fought, not only the player";
+    const int deaths = field(p, "_MainConfig", "MainConfig", "deathNum")["value"].get<int>();
+    EXPECT_EQ(deaths == 3, exists(p, "HERO/_BodyMain")) << "a win leaves the player up, a loss does not";
+    p.send({{"cmd", "quit"}});
+  }
+}
+
+}  // namespace
