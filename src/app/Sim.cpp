@@ -1,5 +1,6 @@
 #include "app/Sim.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +27,10 @@ constexpr const char* kFighters[2] = {"FighterA", "FighterB"};
 
 bool parseInt(const std::string& text, long long low, long long high, long long& out) {
   char* end = nullptr;
+  errno = 0;
   out = std::strtoll(text.c_str(), &end, 10);
-  return !text.empty() && *end == '\0' && out >= low && out <= high;
+  // Out of range, strtoll answers its limit: a seed past it must not quietly become that limit.
+  return !text.empty() && *end == '\0' && errno != ERANGE && out >= low && out <= high;
 }
 
 // One "--name value" pair of the subcommand's own arguments.
@@ -81,8 +84,11 @@ void applyPhysicsLayers(const Engine& engine, const std::vector<std::pair<std::s
 }
 
 // The fighter of each side: index 0 plays difficulty A. Sides alternate from fight to fight.
+// A fighter's Stats goes at the end of the frame in which it dies, so each side is held by its
+// root (which stays) and its Stats looked up afresh every frame.
 struct Duel {
-  Stats* stats[2] = {nullptr, nullptr};
+  Handle<GameObject> root[2];
+  bool alive[2] = {false, false};
   float hp[2] = {0, 0};
 };
 
@@ -92,23 +98,30 @@ bool setUpDuel(Engine& engine, const SimConfig& c, int fight, Duel& duel, std::s
     const std::string root = kFighters[swapped ? 1 - side : side];
     GameObject* r = engine.find(root);
     BOT* bot = engine.find(root + "/_BodyMain") ? engine.find(root + "/_BodyMain")->getComponent<BOT>() : nullptr;
-    duel.stats[side] = r ? r->getComponent<Stats>() : nullptr;
-    if (!bot || !duel.stats[side]) {
+    const Stats* stats = r ? r->getComponent<Stats>() : nullptr;
+    if (!bot || !stats) {
       error = "scene \"" + c.scene + "\" needs \"" + root + "\" with Stats and a \"_BodyMain\" with BOT";
       return false;
     }
     bot->Difficult = side == 0 ? c.difficultyA : c.difficultyB;
-    duel.hp[side] = duel.stats[side]->hp;
+    duel.root[side] = r;
+    duel.alive[side] = true;
+    duel.hp[side] = stats->hp;
   }
   return true;
 }
 
-// A hit is a frame in which a fighter lost hit points.
+// A hit is a frame in which a fighter lost hit points; the frame of its death is one too.
 int countHits(Duel& duel) {
   int hits = 0;
   for (int side = 0; side < 2; ++side) {
-    Stats* s = duel.stats[side];
-    if (!s) continue;
+    if (!duel.alive[side]) continue;
+    const Stats* s = Stats::aliveOn(duel.root[side].get());
+    if (!s) {
+      duel.alive[side] = false;
+      ++hits;
+      continue;
+    }
     if (s->hp < duel.hp[side]) ++hits;
     duel.hp[side] = s->hp;
   }
@@ -171,12 +184,10 @@ bool runFight(const SimConfig& c, int fight, FightResult& out, std::string& erro
   int frame = 0;
   for (; frame < frames && !match->gameEnd; ++frame) {
     engine.runFrame(kFrame);
-    for (int side = 0; side < 2; ++side)
-      if (!Stats::aliveOn(duel.stats[side] ? duel.stats[side]->gameObject() : nullptr)) duel.stats[side] = nullptr;
     out.hits += countHits(duel);
   }
   out.seconds = static_cast<float>(frame) * kFrame;
-  const bool aliveA = duel.stats[0] != nullptr, aliveB = duel.stats[1] != nullptr;
+  const bool aliveA = duel.alive[0], aliveB = duel.alive[1];
   out.winner = aliveA == aliveB ? -1 : aliveA ? 0 : 1;
   return true;
 }
