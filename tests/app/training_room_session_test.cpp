@@ -3,6 +3,7 @@
 // the computer fighters settle it among themselves.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cmath>
@@ -56,6 +57,13 @@ public:
   DriverProcess& operator=(const DriverProcess&) = delete;
 
   bool running() const { return to_ && from_; }
+  // Ends the process at once, as a crash or the system would.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
   // One command and its answer; an empty object when the process has gone.
   Json send(const Json& command) {
@@ -183,6 +191,18 @@ protected:
   }
   static int activeBars(DriverProcess& p) { return paths(p, "component", "hpBar", "/", true); }
 
+  // The event names in the events file; a line that is not whole JSON fails the test.
+  std::vector<std::string> eventNames() const {
+    std::ifstream file(dir_ / "events.jsonl");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+      const Json e = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(e.is_discarded()) << "a whole line: " << line;
+      names.push_back(e.is_discarded() ? "" : e.value("name", ""));
+    }
+    return names;
+  }
+
   fs::path dir_;
   std::string profile_;
 };
@@ -233,10 +253,7 @@ TEST_F(TrainingRoomSession, ThePlayerArmsStrikesEachOpponentDownAndClearsTheRoom
   EXPECT_TRUE(exists(p, "HERO/_BodyMain")) << "the player is still standing";
   // The fight's reports are in the events file: its start, once per device the first time, and
   // the win.
-  std::ifstream file(dir_ / "events.jsonl");
-  std::vector<std::string> names;
-  for (std::string line; std::getline(file, line);) names.push_back(Json::parse(line, nullptr, false).value("name", ""));
-  EXPECT_EQ(names, (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelWin"}));
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelWin"}));
   p.send({{"cmd", "quit"}});
 }
 
@@ -264,6 +281,26 @@ TEST_F(TrainingRoomSession, ComputerFightersSettleTheRoomWhileThePlayerStandsSti
     EXPECT_EQ(deaths == 3, exists(p, "HERO/_BodyMain")) << "a win leaves the player up, a loss does not";
     p.send({{"cmd", "quit"}});
   }
+}
+
+
+// The game killed in the middle of a fight loses nothing it had reported, and the next fight
+// starts from the same profile: its start is reported again, the first-time event is not.
+TEST_F(TrainingRoomSession, AFightKilledHalfwayLeavesTheEventsFileAndTheProfileWhole) {
+  {
+    DriverProcess p(args("TrainingRoom", 4));
+    ASSERT_TRUE(p.running());
+    EXPECT_TRUE(p.send({{"cmd", "seconds"}, {"s", 8}})["ok"]);
+    p.kill();
+  }
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"FirstTimeEvent", "LevelStart"}));
+  DriverProcess p(args("TrainingRoom", 5));
+  ASSERT_TRUE(p.running());
+  EXPECT_EQ(p.send({{"cmd", "pref"}, {"key", "Gameplay"}})["value"], 1);
+  EXPECT_EQ(p.send({{"cmd", "pref"}, {"key", "numLvlPlayer"}})["value"], 2) << "both fights counted";
+  p.send({{"cmd", "frames"}, {"n", 1}});
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelStart"}));
+  p.send({{"cmd", "quit"}});
 }
 
 }  // namespace
