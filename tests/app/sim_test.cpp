@@ -146,7 +146,7 @@ protected:
 };
 
 TEST_F(SimFights, SameSeedSameSummary) {
-  const SimConfig c = config(5, 7, 3, 3, 7);
+  const SimConfig c = config(5, 7, 3, 2, 7);
   SimSummary first, second;
   std::string error;
   ASSERT_TRUE(runFights(c, first, error)) << error;
@@ -172,15 +172,12 @@ TEST_F(SimFights, SameSeedSameSummary) {
   EXPECT_NEAR(first.meanSeconds, seconds / 3, 1e-9);
   EXPECT_NEAR(first.hitsPerFight, hits / 3, 1e-9);
   const std::string text = formatSummary(c, first);
-  EXPECT_NE(text.find("DuelArena: difficulty 5 (A) v 7 (B), 3 fights, seed 7, limit 3 s"), std::string::npos) << text;
+  EXPECT_NE(text.find("DuelArena: difficulty 5 (A) v 7 (B), 3 fights, seed 7, limit 2 s"), std::string::npos) << text;
 
-  // Another seed plays other fights.
-  SimSummary other;
-  ASSERT_TRUE(runFights(config(5, 7, 3, 3, 8), other, error)) << error;
-  bool differs = false;
-  for (size_t i = 0; i < 3; ++i)
-    differs = differs || other.fights[i].hits != first.fights[i].hits || other.fights[i].seconds != first.fights[i].seconds;
-  EXPECT_TRUE(differs);
+  // Another seed plays another fight.
+  FightResult other;
+  ASSERT_TRUE(runFight(config(5, 7, 3, 2, 8), 0, other, error)) << error;
+  EXPECT_NE(other.hits, first.fights[0].hits);
 }
 
 TEST_F(SimFights, TimeLimitMakesADraw) {
@@ -236,8 +233,8 @@ struct CommandRun {
   std::string out;
   int status = -1;
 };
-CommandRun runBinary(const std::string& args) {
-  const std::string cmd = std::string(RAGBLADE_BINARY) + " " + args + " 2>&1";
+CommandRun runBinary(const std::string& args, const std::string& redirect) {
+  const std::string cmd = std::string(RAGBLADE_BINARY) + " " + args + " " + redirect;
   CommandRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -248,15 +245,27 @@ CommandRun runBinary(const std::string& args) {
   return r;
 }
 
-TEST(SimCommand, PrintsTheSameSummaryForASeedAndRefusesBadArguments) {
-  const CommandRun a = runBinary("sim --a 6 --b 2 --fights 2 --seconds 3 --seed 4 --each");
-  const CommandRun b = runBinary("sim --a 6 --b 2 --fights 2 --seconds 3 --seed 4 --each");
-  EXPECT_EQ(a.status, 0) << a.out;
-  EXPECT_EQ(a.out, b.out);
-  EXPECT_NE(a.out.find("fight 2: "), std::string::npos) << a.out;
-  EXPECT_NE(a.out.find("2 fights, seed 4, limit 3 s"), std::string::npos) << a.out;
+// The subcommand's output is the summary of the same fights played here.
+TEST(SimCommand, PrintsTheSummaryOfTheSeededFightsAndRefusesBadArguments) {
+  const CommandRun run = runBinary("sim --a 6 --b 2 --fights 2 --seconds 1 --seed 4 --each", "2>/dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  SimConfig c;
+  c.difficultyA = 6;
+  c.difficultyB = 2;
+  c.fights = 2;
+  c.seconds = 1;
+  c.seed = 4;
+  c.eachFight = true;
+  setLogEcho(false);
+  SimSummary here;
+  std::string error;
+  ASSERT_TRUE(runFights(c, here, error)) << error;
+  takeLogLines();
+  setLogEcho(true);
+  EXPECT_EQ(run.out, formatSummary(c, here));
+  EXPECT_NE(run.out.find("fight 2: "), std::string::npos) << run.out;
 
-  const CommandRun bad = runBinary("sim --a 6 --b 12");
+  const CommandRun bad = runBinary("sim --a 6 --b 12", "2>&1");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.out.find("--b expects a difficulty"), std::string::npos) << bad.out;
   EXPECT_NE(bad.out.find("usage: ragblade sim"), std::string::npos) << bad.out;
