@@ -1,0 +1,516 @@
+// A 60-second fight of five computer fighters in the large arena ("BotArena": HERO and Bot1..Bot4,
+// each with a sword, HERO fighting as a computer fighter so the player's own share runs too:
+// health bar panel, camera follow, the player's hit shake), headless, seeded, at a fixed frame
+// of 1/60 s, with the engine's 0.02 s physics step: 3600 frames, 3000 steps.
+//
+// In the same run, interleaved step for step so all see the same machine, two bare Box2D
+// worlds with the fight's bodies, fixtures and joints are stepped as often. Each is a copy of
+// the fight's own Box2D world as loaded (every body with its type, pose, damping, bullet flag
+// and mass; every fixture with its shape and material; every hinge and rope with its anchors
+// and limits), with the engine's contact rules turned into Box2D filter data: a negative group
+// index per fighter for the own-root rule, category/mask bits for the layer matrix. Only the
+// fighters' "_BodyMain" bodies are steered, by setting their velocity every step:
+// - "bare": with the velocity the fight's body had in the same step (read after every bot's
+//   decision), so the ragdolls go where the fight's went, without any game;
+// - "steered": on its own, toward a point wandering about the middle of the floor, as the
+//   physics benchmark's arena is steered.
+// fight / bare is what everything that is not physics costs, plus whatever physics the game
+// adds (hits knock bodies and weapons about; the dead fall apart and go). Box2D's own profile
+// times the Box2D step inside the fight as well: fight / that is the engine's share alone.
+//
+// Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
+// seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
+// step on each side, heap in use and resident memory before and after the fight.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/device/Settings.h"
+#include "engine/graphics/Screen.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody2D.h"
+#include "engine/tween/TweenModule.h"
+#include "fight/BOT.h"
+#include "fight/Stats.h"
+
+namespace {
+
+using namespace rb;
+
+constexpr const char* kScene = "BotArena";
+constexpr uint64_t kSeed = 20240611;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFrames = 3600;  // 60 s of game time
+constexpr int kSteps = 3000;   // 60 s / 0.02 s
+constexpr float kStep = 0.02f;
+constexpr const char* kFighters[] = {"HERO", "Bot1", "Bot2", "Bot3", "Bot4"};
+
+double threadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+double heapInUseMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+double residentMiB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakResidentMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // KiB on Linux
+}
+
+// Counts the physics steps the engine runs (a scene extension steps after the world).
+class StepCounter final : public SceneExtension {
+public:
+  explicit StepCounter(Scene&) {}
+  void fixedStep(float) override { ++steps; }
+  int steps = 0;
+};
+
+// The game's layer matrix, as the app reads it.
+PhysicsSettings gameLayers(const Engine& engine) {
+  Settings settings;
+  settings.load(engine.assetPath("settings.json"), "", {});
+  PhysicsSettings layers;
+  std::string error;
+  if (!PhysicsSettings::fromJson(settings.getJson("physics.layers", Json::object()), layers, &error))
+    logLine("fight bench: physics.layers: " + error);
+  return layers;
+}
+
+// A fresh engine with the arena loaded, set up as the sim subcommand does.
+std::unique_ptr<Engine> loadFight(std::string& error) {
+  auto e = std::make_unique<Engine>(EngineConfig{"", kSeed});
+  e->addModule(std::make_unique<TweenModule>());
+  PhysicsWorld::setDefaultSettings(gameLayers(*e));
+  if (!e->loadSceneNow(kScene, &error)) return nullptr;
+  for (const char* name : kFighters) {
+    GameObject* body = e->find(std::string(name) + "/_BodyMain");
+    if (!body || !body->getComponent<BOT>() || !e->find(name)->getComponent<Stats>()) {
+      error = std::string("scene \"") + kScene + "\" needs \"" + name + "\" with Stats and a \"_BodyMain\" with BOT";
+      return nullptr;
+    }
+  }
+  return e;
+}
+
+// ---------------------------------------------------------------- the bare world
+
+struct BareWorld {
+  std::unique_ptr<b2World> world;
+  std::vector<b2Body*> torsos;  // the fighters' "_BodyMain" bodies, steered
+  int steps = 0;
+};
+
+struct WorldSize {
+  int bodies = 0, dynamicBodies = 0, fixtures = 0, revolute = 0, distance = 0, otherJoints = 0;
+};
+
+WorldSize sizeOf(b2World& w) {
+  WorldSize s;
+  for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) {
+    ++s.bodies;
+    if (b->GetType() == b2_dynamicBody) ++s.dynamicBodies;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++s.fixtures;
+  }
+  for (b2Joint* j = w.GetJointList(); j; j = j->GetNext()) {
+    if (j->GetType() == e_revoluteJoint) ++s.revolute;
+    else if (j->GetType() == e_distanceJoint) ++s.distance;
+    else ++s.otherJoints;
+  }
+  return s;
+}
+
+int awakeBodies(b2World& w) {
+  int n = 0;
+  for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) n += b->GetType() != b2_staticBody && b->IsAwake();
+  return n;
+}
+
+// Box2D keeps its lists newest first; copies are made oldest first, like the original.
+template <class T>
+std::vector<T*> oldestFirst(T* head) {
+  std::vector<T*> out;
+  for (T* p = head; p; p = p->GetNext()) out.push_back(p);
+  return {out.rbegin(), out.rend()};
+}
+
+// The filter data that gives, in plain Box2D, the contacts the engine's own filter allows:
+// category and mask bits from the layer matrix, one negative group per root object for the
+// bodies under the own-root rule.
+class EngineFilter {
+public:
+  explicit EngineFilter(const PhysicsSettings& layers) : layers_(layers) {}
+  b2Filter operator()(b2Fixture& f) {
+    b2Filter filter;
+    const auto* collider = reinterpret_cast<const Collider2D*>(f.GetUserData().pointer);
+    const auto* body = reinterpret_cast<const RigidBody2D*>(f.GetBody()->GetUserData().pointer);
+    if (!collider) return filter;
+    const int layer = collider->gameObject()->layer;
+    if (layer >= 16) ++wideLayers;  // Box2D has 16 category bits
+    filter.categoryBits = static_cast<uint16>(1u << (layer & 15));
+    filter.maskBits = 0;
+    for (int other = 0; other < 16; ++other)
+      if (layers_.collides(layer, other)) filter.maskBits = static_cast<uint16>(filter.maskBits | (1u << other));
+    if (body && body->ignoreOwnRoot) {
+      const GameObject* root = body->gameObject()->root();
+      auto it = groups_.try_emplace(root, static_cast<int16>(-1 - static_cast<int>(groups_.size()))).first;
+      filter.groupIndex = it->second;
+    }
+    return filter;
+  }
+  int groups() const { return static_cast<int>(groups_.size()); }
+  int wideLayers = 0;
+
+private:
+  const PhysicsSettings& layers_;
+  std::map<const GameObject*, int16> groups_;
+};
+
+using FilterOf = std::function<b2Filter(b2Fixture&)>;
+
+// Copies every body, fixture and joint of `from` into a new world; `torso` picks the bodies to
+// steer. The copy knows nothing of the engine (no user data, no listeners).
+BareWorld copyWorld(b2World& from, const FilterOf& filterOf, const std::vector<const b2Body*>& torsos) {
+  BareWorld out;
+  out.world = std::make_unique<b2World>(from.GetGravity());
+  std::unordered_map<const b2Body*, b2Body*> copies;
+  for (b2Body* b : oldestFirst(from.GetBodyList())) {
+    b2BodyDef d;
+    d.type = b->GetType();
+    d.position = b->GetPosition();
+    d.angle = b->GetAngle();
+    d.linearVelocity = b->GetLinearVelocity();
+    d.angularVelocity = b->GetAngularVelocity();
+    d.linearDamping = b->GetLinearDamping();
+    d.angularDamping = b->GetAngularDamping();
+    d.allowSleep = b->IsSleepingAllowed();
+    d.awake = b->IsAwake();
+    d.fixedRotation = b->IsFixedRotation();
+    d.bullet = b->IsBullet();
+    d.enabled = b->IsEnabled();
+    d.gravityScale = b->GetGravityScale();
+    b2Body* c = out.world->CreateBody(&d);
+    for (b2Fixture* f : oldestFirst(b->GetFixtureList())) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();  // Box2D copies the shape
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.restitutionThreshold = f->GetRestitutionThreshold();
+      fd.density = f->GetDensity();
+      fd.isSensor = f->IsSensor();
+      fd.filter = filterOf ? filterOf(*f) : f->GetFilterData();
+      c->CreateFixture(&fd);
+    }
+    if (d.type == b2_dynamicBody) {
+      b2MassData m;
+      b->GetMassData(&m);
+      c->SetMassData(&m);
+    }
+    copies[b] = c;
+  }
+  for (const b2Body* t : torsos) out.torsos.push_back(copies.at(t));
+  for (b2Joint* j : oldestFirst(from.GetJointList())) {
+    b2Body* a = copies.at(j->GetBodyA());
+    b2Body* b = copies.at(j->GetBodyB());
+    if (j->GetType() == e_revoluteJoint) {
+      const auto* r = static_cast<b2RevoluteJoint*>(j);
+      b2RevoluteJointDef d;
+      d.bodyA = a;
+      d.bodyB = b;
+      d.localAnchorA = r->GetLocalAnchorA();
+      d.localAnchorB = r->GetLocalAnchorB();
+      d.referenceAngle = r->GetReferenceAngle();
+      d.enableLimit = r->IsLimitEnabled();
+      d.lowerAngle = r->GetLowerLimit();
+      d.upperAngle = r->GetUpperLimit();
+      d.enableMotor = r->IsMotorEnabled();
+      d.motorSpeed = r->GetMotorSpeed();
+      d.maxMotorTorque = r->GetMaxMotorTorque();
+      d.collideConnected = r->GetCollideConnected();
+      out.world->CreateJoint(&d);
+    } else if (j->GetType() == e_distanceJoint) {
+      const auto* r = static_cast<b2DistanceJoint*>(j);
+      b2DistanceJointDef d;
+      d.bodyA = a;
+      d.bodyB = b;
+      d.localAnchorA = r->GetLocalAnchorA();
+      d.localAnchorB = r->GetLocalAnchorB();
+      d.length = r->GetLength();
+      d.minLength = r->GetMinLength();
+      d.maxLength = r->GetMaxLength();
+      d.stiffness = r->GetStiffness();
+      d.damping = r->GetDamping();
+      d.collideConnected = r->GetCollideConnected();
+      out.world->CreateJoint(&d);
+    }
+    // Other kinds are counted (otherJoints) and reported; the arena has none.
+  }
+  return out;
+}
+
+// Each body is steered by setting its velocity every step, as in the physics benchmark's
+// arena, but toward a point that wanders about the middle of the floor: the fighters close in
+// and tangle like the fight's, at up to the fighters' own walking speed (Controll: speed 60 ×
+// 0.2 = 12 m/s).
+b2Vec2 steering(int fighter, int step, b2Vec2 at) {
+  const float t = static_cast<float>(step) * kStep;
+  const float f = static_cast<float>(fighter);
+  const b2Vec2 goal{5.0f * std::sin(0.7f * t + 1.3f * f), -7.0f + 2.0f * std::cos(1.1f * t + f)};
+  b2Vec2 v = 3.0f * (goal - at);
+  const float speed = v.Length();
+  if (speed > 12.0f) v *= 12.0f / speed;
+  return v;
+}
+
+// What each fighter's body moves at when Box2D steps: read in the last fixedUpdate of the step
+// (this component is made after the scene, so it runs after every Controll), after every bot
+// decision, speed limit and knock-back. A fighter gone reads NaN.
+using Steering = std::array<b2Vec2, std::size(kFighters)>;
+
+class SteeringLog : public Component {
+  RB_COMPONENT(SteeringLog)
+public:
+  std::vector<Handle<RigidBody2D>> bodies;
+  std::vector<Steering> steps;
+  void fixedUpdate() override {
+    Steering s;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const RigidBody2D* b = i < bodies.size() ? bodies[i].get() : nullptr;
+      const Vec2 v = b ? b->getVelocity() : Vec2{NAN, NAN};
+      s[i] = {v.x, v.y};
+    }
+    steps.push_back(s);
+  }
+};
+RB_REGISTER(SteeringLog) {}
+
+// The bare world steered on its own (as the physics benchmark's arena is).
+void stepSteered(BareWorld& w) {
+  for (size_t i = 0; i < w.torsos.size(); ++i)
+    w.torsos[i]->SetLinearVelocity(steering(static_cast<int>(i), w.steps, w.torsos[i]->GetPosition()));
+  ++w.steps;
+  w.world->Step(kStep, 8, 3);
+}
+
+// The bare world steered as the fight's fighters were in the same step: each body gets the
+// velocity its fighter had, so the bodies go where the fight's went, without any game.
+void stepReplayed(BareWorld& w, const Steering& s) {
+  for (size_t i = 0; i < w.torsos.size(); ++i)
+    if (std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
+  ++w.steps;
+  w.world->Step(kStep, 8, 3);
+}
+
+// The fight's world as loaded, copied once (from an engine of its own, so the measured fight
+// starts from a scene nobody has touched), then copied again for each repetition.
+struct Template {
+  BareWorld world;
+  WorldSize size;
+  int groups = 0;  // roots under the own-root rule
+  std::string error;
+};
+
+const Template& bareTemplate() {
+  static Template t = [] {
+    Template out;
+    std::unique_ptr<Engine> e = loadFight(out.error);
+    if (!e) return out;
+    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+    physics.prepare();  // bodies, colliders and joints made, as before the first step
+    std::vector<const b2Body*> torsos;
+    for (const char* name : kFighters)
+      if (auto* rb = e->find(std::string(name) + "/_BodyMain")->getComponent<RigidBody2D>())
+        for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+          if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == rb) torsos.push_back(b);
+    EngineFilter filter(physics.settings());
+    out.world = copyWorld(physics.box2d(), std::ref(filter), torsos);
+    out.size = sizeOf(*out.world.world);
+    out.groups = filter.groups();
+    if (filter.wideLayers) out.error = "a collider on a layer past 15: no Box2D category bit for it";
+    if (out.world.torsos.size() != std::size(kFighters)) out.error = "not every fighter's body found in Box2D";
+    return out;
+  }();
+  return t;
+}
+
+// ---------------------------------------------------------------- the benchmark
+
+// One bare world's share of the run.
+struct BareRun {
+  BareWorld w;
+  double cpu = 0, wall = 0, box2dMs = 0, toiMs = 0, contacts = 0, awake = 0;
+  void account(double c0, double c1, double w0, double w1) {
+    cpu += c1 - c0;
+    wall += w1 - w0;
+    box2dMs += w.world->GetProfile().step;
+    toiMs += w.world->GetProfile().solveTOI;
+  }
+};
+
+void BM_FiveFighterFight(benchmark::State& state) {
+  setLogEcho(false);
+  Screen::setSize(1280, 720);
+  reopenAudio("ragblade-bench-silent");  // no sound device: every sound call stays silent
+  const Template& tpl = bareTemplate();
+  if (!tpl.error.empty()) {
+    state.SkipWithError(tpl.error.c_str());
+    return;
+  }
+  const std::vector<const b2Body*> torsos(tpl.world.torsos.begin(), tpl.world.torsos.end());
+  double fightCpu = 0, fightWall = 0, loadWall = 0, bodySum = 0, contacts = 0, awake = 0;
+  // Box2D's own timing of each b2World::Step inside the fight (its profile, wall clock), in ms.
+  double fightBox2dMs = 0, fightToiMs = 0;
+  double heapBefore = 0, heapAfter = 0, heapLoaded = 0, heapHalf = 0, rssBefore = 0, rssAfter = 0;
+  int steps = 0, bodiesAtEnd = 0, alive = 0, logLines = 0;
+  WorldSize engineSize;
+  BareRun replayed, steered;
+  for (auto _ : state) {
+    takeLogLines();
+    heapBefore = heapInUseMiB();
+    rssBefore = residentMiB();
+    const double l0 = wallSeconds();
+    std::string error;
+    std::unique_ptr<Engine> e = loadFight(error);
+    loadWall = wallSeconds() - l0;
+    if (!e) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto* log = e->createObject("_FightBenchSteeringLog")->addComponent<SteeringLog>();
+    for (const char* name : kFighters)
+      log->bodies.emplace_back(e->find(std::string(name) + "/_BodyMain")->getComponent<RigidBody2D>());
+    log->steps.reserve(kSteps + 8);
+    replayed = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
+    steered = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
+    heapLoaded = heapInUseMiB();  // the bare worlds' contacts still count in the growth
+    b2World& world = PhysicsWorld::of(e->activeScene()).box2d();
+    StepCounter& counter = e->activeScene().extension<StepCounter>();
+    engineSize = WorldSize{};
+    fightCpu = fightWall = bodySum = contacts = awake = fightBox2dMs = fightToiMs = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const int before = counter.steps;
+      const double w0 = wallSeconds(), c0 = threadCpuSeconds();
+      e->runFrame(kFrame);
+      const double c1 = threadCpuSeconds(), w1 = wallSeconds();
+      fightCpu += c1 - c0;
+      fightWall += w1 - w0;
+      if (frame == kFrames / 2 - 1) heapHalf = heapInUseMiB();
+      const int ran = counter.steps - before;
+      if (ran == 0) continue;
+      // At 1/60 s a frame runs at most one 0.02 s step, so the profile is that step's.
+      fightBox2dMs += world.GetProfile().step;
+      fightToiMs += world.GetProfile().solveTOI;
+      for (int s = before; s < counter.steps; ++s) {
+        const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
+        stepReplayed(replayed.w, log->steps.at(static_cast<size_t>(s)));
+        const double rc1 = threadCpuSeconds(), r1 = wallSeconds();
+        replayed.account(rc0, rc1, r0, r1);
+        stepSteered(steered.w);
+        const double sc1 = threadCpuSeconds(), s1 = wallSeconds();
+        steered.account(rc1, sc1, r1, s1);
+      }
+      bodySum += world.GetBodyCount() * ran;
+      awake += awakeBodies(world) * ran;
+      replayed.awake += awakeBodies(*replayed.w.world) * ran;
+      contacts += world.GetContactCount() * ran;
+      replayed.contacts += replayed.w.world->GetContactCount() * ran;
+      steered.contacts += steered.w.world->GetContactCount() * ran;
+      if (engineSize.bodies == 0) engineSize = sizeOf(world);
+    }
+    steps = counter.steps;
+    bodiesAtEnd = world.GetBodyCount();
+    alive = 0;
+    for (const char* name : kFighters) alive += Stats::aliveOn(e->find(name)) ? 1 : 0;
+    heapAfter = heapInUseMiB();
+    rssAfter = residentMiB();
+    logLines = static_cast<int>(takeLogLines().size());
+    state.SetIterationTime(fightWall);
+  }
+  if (steps != kSteps || replayed.w.steps != kSteps || steered.w.steps != kSteps)
+    state.SkipWithError("not 3000 physics steps in 60 s");
+  const double n = steps > 0 ? steps : 1;
+  auto& c = state.counters;
+  c["fight_cpu_s"] = fightCpu;
+  c["fight_wall_s"] = fightWall;
+  c["realtime_x"] = 60.0 / fightWall;
+  c["bare_cpu_s"] = replayed.cpu;
+  c["bare_wall_s"] = replayed.wall;
+  c["ratio"] = fightCpu / replayed.cpu;
+  c["ratio_wall"] = fightWall / replayed.wall;
+  c["steered_cpu_s"] = steered.cpu;
+  c["ratio_steered"] = fightCpu / steered.cpu;
+  // Box2D's own timer: the fight's physics and what the fight costs beyond it.
+  c["fight_box2d_s"] = fightBox2dMs * 1e-3;
+  c["fight_toi_s"] = fightToiMs * 1e-3;
+  c["bare_box2d_s"] = replayed.box2dMs * 1e-3;
+  c["bare_toi_s"] = replayed.toiMs * 1e-3;
+  c["steered_box2d_s"] = steered.box2dMs * 1e-3;
+  c["steered_toi_s"] = steered.toiMs * 1e-3;
+  c["fight_over_own_box2d"] = fightBox2dMs > 0 ? fightWall / (fightBox2dMs * 1e-3) : 0;
+  c["load_wall_ms"] = loadWall * 1e3;
+  c["bodies"] = engineSize.bodies;
+  c["bodies_bare"] = tpl.size.bodies;
+  c["dyn_bodies"] = engineSize.dynamicBodies;
+  c["fixtures"] = engineSize.fixtures;
+  c["fixtures_bare"] = tpl.size.fixtures;
+  c["hinges"] = engineSize.revolute;
+  c["ropes"] = engineSize.distance;
+  c["joints_bare"] = tpl.size.revolute + tpl.size.distance;
+  c["other_joints"] = engineSize.otherJoints;
+  c["own_root_groups"] = tpl.groups;
+  c["bodies_mean"] = bodySum / n;
+  c["bodies_end"] = bodiesAtEnd;
+  c["awake_mean"] = awake / n;
+  c["awake_bare_mean"] = replayed.awake / n;
+  c["alive_end"] = alive;
+  c["contacts_mean"] = contacts / n;
+  c["contacts_bare_mean"] = replayed.contacts / n;
+  c["contacts_steered_mean"] = steered.contacts / n;
+  c["heap_load_MiB"] = heapLoaded - heapBefore;  // the scene, the log and both bare worlds
+  c["heap_growth_MiB"] = heapAfter - heapLoaded;
+  c["heap_growth_2nd_half_MiB"] = heapAfter - heapHalf;
+  c["log_lines"] = logLines;
+  c["rss_before_MiB"] = rssBefore;
+  c["rss_after_MiB"] = rssAfter;
+  c["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(BM_FiveFighterFight)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
