@@ -61,7 +61,7 @@ TEST(SimArguments, SeedAndSceneFromTheCommonOptions) {
 TEST(SimArguments, BadInputIsRefusedWithAMessageAndLeavesTheConfigAlone) {
   struct Case {
     std::vector<std::string> rest;
-    const char* says;  // part of the message
+    const char* says;  // what the message must say
   };
   const Case cases[] = {
       {{"--a", "3"}, "needs --a DIFF and --b DIFF"},

@@ -24,7 +24,7 @@ protected:
   GameObject* body(const std::string& root) const { return find(root + "/_BodyMain"); }
   RigidBody2D* rigid(const std::string& root = "BOT1") const { return on<RigidBody2D>(root + "/_BodyMain"); }
 
-  static FighterSpec spec(const std::string& root, Vec2 at, float speed = 10, const std::string& weapon = "") {
+  static FighterSpec fighterAt(const std::string& root, Vec2 at, float speed = 10, const std::string& weapon = "") {
     FighterSpec s;
     s.weapon = weapon;
     s.root = root;
@@ -43,10 +43,10 @@ protected:
 };
 
 TEST_F(BotMoves, PreparationTakesSpeedMarksTheBodyAndRidesItsOwnPivot) {
-  FighterSpec a = spec("BOT1", {12, 3}, 7);
+  FighterSpec a = fighterAt("BOT1", {12, 3}, 7);
   a.bot = false;  // the BOT says what it is
-  FighterSpec b = spec("BOT2", {-12, 0});
-  FighterSpec c = spec("BOT3", {0, 30});
+  FighterSpec b = fighterAt("BOT2", {-12, 0});
+  FighterSpec c = fighterAt("BOT3", {0, 30});
   load({botFighter(a, {{"Difficult", 4}}), botFighter(b, {{"Difficult", 9}, {"skinNum", 2}}), botFighter(c),
         mainConfig({"BOT3/_BodyMain", "BOT1/_BodyMain", "BOT2/_BodyMain"})});
   frames(1);
@@ -105,8 +105,8 @@ TEST_F(BotMoves, FindTargetPicksTheNearestOtherFighterAndTiesKeepTheEarlier) {
     std::vector<std::string> bodies;
     for (const std::string& r : c.order) bodies.push_back(r + "/_BodyMain");
     load({{{"name", "Dummy"}, {"position", {3, 3}}},
-          botFighter(spec("BOT1", {0, 0}, 0), {{"targetPlayer", {{"ref", "Dummy"}}}}), fighter(spec("A", c.a)),
-          fighter(spec("B", c.b)), mainConfig(bodies)});
+          botFighter(fighterAt("BOT1", {0, 0}, 0), {{"targetPlayer", {{"ref", "Dummy"}}}}), fighter(fighterAt("A", c.a)),
+          fighter(fighterAt("B", c.b)), mainConfig(bodies)});
     frames(1);
     const std::string expected = c.expected;
     if (expected == "Dummy") {
@@ -122,8 +122,8 @@ TEST_F(BotMoves, FindTargetPicksTheNearestOtherFighterAndTiesKeepTheEarlier) {
 // Two computer fighters nearer each other than the player go for each other; once one has gone
 // the other turns to the player.
 TEST_F(BotMoves, ComputerFightersNearEachOtherFightEachOther) {
-  load({fighter(FighterSpec{}), botFighter(spec("BOT1", {20, 0}, 10, "S1"), {{"Difficult", 10}}), heldSword("S1", "BOT1", {18.4f, 0}),
-        botFighter(spec("BOT2", {26, 0}, 10, "S2"), {{"Difficult", 10}}), heldSword("S2", "BOT2", {27.6f, 0}),
+  load({fighter(FighterSpec{}), botFighter(fighterAt("BOT1", {20, 0}, 10, "S1"), {{"Difficult", 10}}), heldSword("S1", "BOT1", {18.4f, 0}),
+        botFighter(fighterAt("BOT2", {26, 0}, 10, "S2"), {{"Difficult", 10}}), heldSword("S2", "BOT2", {27.6f, 0}),
         mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain", "BOT2/_BodyMain"})});
   frames(1);
   EXPECT_EQ(bot("BOT1")->targetPlayer.get(), body("BOT2"));
@@ -154,7 +154,7 @@ TEST_F(BotMoves, ComputerFightersNearEachOtherFightEachOther) {
 
 // Every third of a second, and kept at its last value once the enemy is gone.
 TEST_F(BotMoves, DistanceMeasuredEveryThirdOfASecondAndKeptWhenTheEnemyGoes) {
-  load({fighter(spec("HERO", {10, 0})), botFighter(spec("BOT1", {0, 0}, 0), {{"Difficult", 3}}),
+  load({fighter(fighterAt("HERO", {10, 0})), botFighter(fighterAt("BOT1", {0, 0}, 0), {{"Difficult", 3}}),
         mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain"})});
   frames(1);
   EXPECT_NEAR(bot()->measuredDistance(), 10, 1e-4f);
@@ -181,7 +181,7 @@ TEST_F(BotMoves, StuckCheckTurnsTheWayRound) {
     WeaponSpec far;
     far.name = "Far";
     far.at = {60, 0};
-    load({fighter(spec("HERO", {0, 40})), botFighter(spec("BOT1", {0, 0}, c.speed), {{"Difficult", 0}}), weapon(far),
+    load({fighter(fighterAt("HERO", {0, 40})), botFighter(fighterAt("BOT1", {0, 0}, c.speed), {{"Difficult", 0}}), weapon(far),
           mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain"})});
     frames(1);  // the first decision: unarmed, so seeking
     ASSERT_EQ(bot()->currentAction(), BOT::kSeekWeapon);
@@ -200,7 +200,7 @@ TEST_F(BotMoves, StuckCheckTurnsTheWayRound) {
 // Attacking, it steers straight at its pivot's point (not kept within the unit box); out of reach
 // it keeps the pivot pointing at the enemy.
 TEST_F(BotMoves, AttackSteersAfterThePivotPoint) {
-  load({fighter(spec("HERO", {30, 0})), botFighter(spec("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}}),
+  load({fighter(fighterAt("HERO", {30, 0})), botFighter(fighterAt("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}}),
         heldSword("Sword", "BOT1", {-1.6f, 0}), mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain"})});
   for (int i = 0; i < 10; ++i) {
     frames(1);
@@ -244,8 +244,8 @@ TEST_F(BotMoves, ThrowOnlyOnARollOfZeroBetweenTwentyTwoAndTwentySeven) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    load({fighter(spec("HERO", {c.distance, 0})),
-          botFighter(spec("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}, {"CanDropWeapon", c.mayDrop}}),
+    load({fighter(fighterAt("HERO", {c.distance, 0})),
+          botFighter(fighterAt("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}, {"CanDropWeapon", c.mayDrop}}),
           heldSword("Sword", "BOT1", {-1.6f, 0}), mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain"})});
     frames(1);  // measured at once; the next measure is a third of a second away
     ASSERT_NEAR(bot()->measuredDistance(), c.distance, 1e-3f);
@@ -290,7 +290,7 @@ TEST_F(BotMoves, ThrowOnlyOnARollOfZeroBetweenTwentyTwoAndTwentySeven) {
 }
 
 TEST_F(BotMoves, ThrowNeedsAWeaponAndAnEnemy) {
-  load({fighter(spec("HERO", {24, 0})), botFighter(spec("BOT1", {0, 0}), {{"Difficult", 10}, {"CanDropWeapon", true}}),
+  load({fighter(fighterAt("HERO", {24, 0})), botFighter(fighterAt("BOT1", {0, 0}), {{"Difficult", 10}, {"CanDropWeapon", true}}),
         mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain"})});
   frames(1);
   bot()->Decide();
@@ -303,8 +303,8 @@ TEST_F(BotMoves, ThrowNeedsAWeaponAndAnEnemy) {
 // At difficulty 10 it never re-aims: once its enemy has died it keeps to it (no new enemy, the
 // last distance) and goes on steering after its pivot.
 TEST_F(BotMoves, DifficultyTenKeepsItsEnemyAndSteersOnAfterItDies) {
-  load({fighter(spec("HERO", {0, 60})), botFighter(spec("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}}),
-        heldSword("Sword", "BOT1", {-1.6f, 0}), fighter(spec("FOE", {20, 0})),
+  load({fighter(fighterAt("HERO", {0, 60})), botFighter(fighterAt("BOT1", {0, 0}, 10, "Sword"), {{"Difficult", 10}}),
+        heldSword("Sword", "BOT1", {-1.6f, 0}), fighter(fighterAt("FOE", {20, 0})),
         mainConfig({"HERO/_BodyMain", "BOT1/_BodyMain", "FOE/_BodyMain"})});
   frames(1);
   ASSERT_EQ(bot()->targetPlayer.get(), body("FOE"));
