@@ -15,7 +15,7 @@ bool parseNumber(const std::string& s, double& out) {
 const char* usageText() {
   return "usage: ragblade [--drive [--window]] [--profile PATH] [--seed N] [--scene NAME]\n"
          "                [--dt SECONDS] [--screen WxH] [--now YYYY-MM-DDTHH:MM:SS] [--set key=value]...\n"
-         "       ragblade sim --a DIFF --b DIFF --fights N [--seed S] [--seconds T] [--each]\n";
+         "       ragblade sim --a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {

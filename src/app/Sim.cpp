@@ -141,6 +141,11 @@ bool parseSimArguments(const Options& options, SimConfig& out, std::string& erro
       c.eachFight = true;
       continue;
     }
+    const bool known = name == "--a" || name == "--b" || name == "--fights" || name == "--seed" || name == "--seconds";
+    if (!known) {
+      error = "sim: unknown argument " + name;
+      return false;
+    }
     if (i + 1 >= options.rest.size()) {
       error = name + " needs a value";
       return false;
@@ -238,7 +243,7 @@ int runSim(const Options& options) {
   SimConfig config;
   std::string error;
   if (!parseSimArguments(options, config, error)) {
-    std::fprintf(stderr, "ragblade: %s\nusage: ragblade sim --a DIFF --b DIFF --fights N [--seed S] [--seconds T] [--each]\n",
+    std::fprintf(stderr, "ragblade: %s\nusage: ragblade sim --a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]\n",
                  error.c_str());
     return 2;
   }

@@ -22,7 +22,7 @@ struct SimConfig {
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
 };
 
-// Reads "--a DIFF --b DIFF --fights N [--seed S] [--seconds T] [--each]" (the seed may also come
+// Reads "--a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]" (the seed may also come
 // through the common --seed option). False with a message on bad input.
 bool parseSimArguments(const Options& options, SimConfig& out, std::string& error);
 

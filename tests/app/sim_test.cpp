@@ -82,6 +82,7 @@ TEST(SimArguments, BadInputIsRefusedWithAMessageAndLeavesTheConfigAlone) {
       {{"--a", "1", "--b", "1", "--seed", "-1"}, "--seed expects a whole number"},
       {{"--a", "1", "--b", "1", "--seed", "99999999999999999999"}, "--seed expects a whole number"},
       {{"--a", "1", "--b", "1", "--rounds", "3"}, "unknown argument --rounds"},
+      {{"--a", "1", "--b", "1", "--bogus"}, "unknown argument --bogus"},
       {{"--a", "1", "--b", "1", "--fights"}, "--fights needs a value"},
   };
   for (const Case& c : cases) {
