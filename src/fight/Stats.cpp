@@ -77,11 +77,7 @@ void Stats::showHealText(float rest) const {
   GameObject* text = fight::copyTemplate("restoreHp", "Stats.RestoreHp", b->position() + Vec3{0, 3.5f, 0},
                                          gameObject()->rotation());
   if (!text) return;
-  if (auto* label = text->getComponent<TextMesh>()) {
-    // Appended rather than "+" + ..., which g++ 12 at -O3 flags with a false -Wrestrict.
-    label->text = "+";
-    label->text += std::to_string(static_cast<int>(rest));
-  }
+  if (auto* label = text->getComponent<TextMesh>()) label->text = "+" + std::to_string(static_cast<int>(rest));
   fight::startTextEffect(text);
 }
 
