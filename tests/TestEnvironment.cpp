@@ -5,16 +5,25 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
 struct HeadlessEnvironment {
+  std::string data = "/tmp/ragblade-test-data-" + std::to_string(::getpid());
+  pid_t owner = ::getpid();
+
   HeadlessEnvironment() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    const std::string data = "/tmp/ragblade-test-data-" + std::to_string(::getpid());
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+  }
+  // Forked children that exit normally must not take the folder from under their parent.
+  ~HeadlessEnvironment() {
+    std::error_code ignored;
+    if (::getpid() == owner) std::filesystem::remove_all(data, ignored);
   }
 };
 
