@@ -19,20 +19,12 @@
 #include "engine/graphics/SpriteLibrary.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/graphics/TextMesh.h"
+#include "engine/pixel_check.h"
 
 namespace rb {
 namespace {
 
-::testing::AssertionResult pixelNear(const Rgba8& got, const Rgba8& want, int tolerance) {
-  const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-                  std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
-  if (ok) return ::testing::AssertionSuccess();
-  const auto text = [](const Rgba8& p) {
-    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
-  };
-  return ::testing::AssertionFailure() << "got " << text(got) << ", want " << text(want) << " within " << tolerance;
-}
+using test::pixelNear;
 
 const Rgba8 kRed{255, 0, 0, 255};
 const Rgba8 kBlue{0, 0, 255, 255};

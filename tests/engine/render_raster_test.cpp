@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
+#include "engine/pixel_check.h"
 
 namespace rb {
 namespace {
 
-// Pixels compared channel by channel within a tolerance, printed on failure.
-::testing::AssertionResult pixelNear(const Rgba8& got, const Rgba8& want, int tolerance) {
-  const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-                  std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
-  if (ok) return ::testing::AssertionSuccess();
-  const auto text = [](const Rgba8& p) {
-    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
-  };
-  return ::testing::AssertionFailure() << "got " << text(got) << ", want " << text(want) << " within " << tolerance;
-}
+using test::pixelNear;
 
 // Shapes are laid out in pixels of a 40x40 raster of a 2x2 sprite at 20 px per
 // unit; P converts a pixel-space point (y down) to sprite units (y up).

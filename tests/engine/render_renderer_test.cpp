@@ -12,21 +12,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/pixel_check.h"
 
 namespace rb {
 namespace {
 
-// Pixels compared channel by channel within a tolerance, printed on failure.
-::testing::AssertionResult pixelNear(const Rgba8& got, const Rgba8& want, int tolerance) {
-  const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-                  std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
-  if (ok) return ::testing::AssertionSuccess();
-  const auto text = [](const Rgba8& p) {
-    return "rgba(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
-  };
-  return ::testing::AssertionFailure() << "got " << text(got) << ", want " << text(want) << " within " << tolerance;
-}
+using test::pixelNear;
 
 const Color kBackground{0.1f, 0.2f, 0.3f, 1.0f};
 const Rgba8 kBackground8 = toRgba8(kBackground);
