@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/RigidBody2D.h"
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 #include "fight/FightWeaponRecord.h"
 #include "fight/WeaponMain.h"
 
@@ -26,12 +26,12 @@ void AdditionalStats::applyUpgrades() {
     logLine("AdditionalStats on \"" + gameObject()->name + "\": no WeaponMain to upgrade");
     return;
   }
-  weapon = fight::profileString("weapon");
-  w->critDamage += 0.15f * static_cast<float>(fight::profileInt("critDamage"));
-  w->lifeSteal += static_cast<float>(fight::profileInt("lifeSteal"));
-  w->fireDamage += 3.0f * static_cast<float>(fight::profileInt("f" + weapon));
+  weapon = profile::getText("weapon");
+  w->critDamage += 0.15f * static_cast<float>(profile::getInt("critDamage"));
+  w->lifeSteal += static_cast<float>(profile::getInt("lifeSteal"));
+  w->fireDamage += 3.0f * static_cast<float>(profile::getInt("f" + weapon));
   const std::string item = weapon;
-  weapon = fight::profileString(item);
+  weapon = profile::getText(item);
   std::string why;
   const std::optional<fight::WeaponRecord> r = fight::parseWeaponRecord(weapon, &why);
   if (!r) {

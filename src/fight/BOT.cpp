@@ -7,7 +7,7 @@
 #include "engine/physics/RigidBody2D.h"
 #include "fight/BotMovePivot.h"
 #include "fight/Controll.h"
-#include "match/MainConfig.h"
+#include "fight/MatchLink.h"
 
 namespace rb {
 
@@ -47,9 +47,9 @@ Vec2 boxed(Vec2 v) { return Controll::limitKeepingDirection(v, 1); }
 }  // namespace
 
 void BOT::start() {
-  if (MainConfig* mc = MainConfig::inScene("BOT")) {
-    players = &mc->players;
-    playersOwner = mc;
+  if (MatchLink* match = MatchLink::inScene("BOT")) {
+    players = &match->fighters();
+    playersOwner = &match->linkComponent();
   }
   control = gameObject()->getComponent<Controll>();
   if (Controll* c = control.get()) {

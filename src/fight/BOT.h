@@ -14,7 +14,6 @@ namespace rb {
 
 class BotMovePivot;
 class Controll;
-class MainConfig;
 class RigidBody2D;
 
 class BOT : public Component {
@@ -28,7 +27,7 @@ public:
 private:
   // The match controller's players list itself (not a copy), valid while playersOwner lives.
   const std::vector<Handle<GameObject>>* players = nullptr;
-  Handle<MainConfig> playersOwner;
+  Handle<Component> playersOwner;
 
 public:
   Handle<GameObject> pivotMove;  // the point to steer toward while attacking

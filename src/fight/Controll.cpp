@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/RigidBody2D.h"
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 #include "fight/OnWeapon.h"
 #include "fight/Stats.h"
 #include "fight/WeaponMain.h"
@@ -48,7 +48,7 @@ void Controll::start() {
   if (bot) return;
   ButtonReleaseWeap = engine().find("ButtonReleaseWeap");
   setReleaseButton(false);
-  SetSkin(fight::profileInt("curSkin"));
+  SetSkin(profile::getInt("curSkin"));
   SetCharStats();
 }
 
@@ -167,16 +167,16 @@ void Controll::SetSkin(int skn) {
 
 void Controll::SetCharStats() {
   if (Stats* s = rootStats()) {
-    s->hp += 10.0f * static_cast<float>(fight::profileInt("maxHp"));
+    s->hp += 10.0f * static_cast<float>(profile::getInt("maxHp"));
     s->SetHpMax();
-    s->stunResist += -0.03f * static_cast<float>(fight::profileInt("stunLess"));
+    s->stunResist += -0.03f * static_cast<float>(profile::getInt("stunLess"));
   } else {
     logLine("Controll.SetCharStats: the fighter root has no Stats; health skills not applied");
   }
-  speed += 2.0f * static_cast<float>(fight::profileInt("speed"));
+  speed += 2.0f * static_cast<float>(profile::getInt("speed"));
   if (Stats* s = rootStats()) {
-    s->chanceRevive = static_cast<float>(fight::profileInt("chanceRevive"));
-    s->regenHp = static_cast<float>(fight::profileInt("regenHp"));
+    s->chanceRevive = static_cast<float>(profile::getInt("chanceRevive"));
+    s->regenHp = static_cast<float>(profile::getInt("regenHp"));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 
 namespace rb::fight {
 namespace {
@@ -25,7 +25,7 @@ std::optional<WeaponRecord> parseWeaponRecord(const std::string& text, std::stri
     return std::nullopt;
   }
   WeaponRecord r;
-  const std::optional<int> index = parseInt(f[0]);
+  const std::optional<int> index = profile::parseInt(f[0]);
   if (!index) {
     *why = "field 0 \"" + f[0] + "\" is not a catalogue index";
     return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<WeaponRecord> parseWeaponRecord(const std::string& text, std::stri
   r.catalogueIndex = *index;
   float* targets[] = {&r.damage, &r.chanceCrit, &r.stun, &r.chanceDisarm, &r.drag, &r.mass};
   for (int i = 3; i <= 8; ++i) {
-    const std::optional<float> v = parseNumber(f[i]);
+    const std::optional<float> v = profile::parseNumber(f[i]);
     if (!v) {
       *why = "field " + std::to_string(i) + " \"" + f[i] + "\" is not a number";
       return std::nullopt;

@@ -10,8 +10,8 @@
 #include "engine/physics/RigidBody2D.h"
 #include "fight/Controll.h"
 #include "fight/FightEffects.h"
-#include "fight/FightProfile.h"
-#include "match/MainConfig.h"
+#include "profile/Profile.h"
+#include "fight/MatchLink.h"
 
 namespace rb {
 
@@ -49,7 +49,7 @@ void Stats::start() {
   for (size_t i = 0; i < root->childCount(); ++i)
     if (root->child(i)->name == "_BodyMain") curPlayer = root->child(i);
   if (!curPlayer) logLine("Stats on \"" + root->name + "\": no child \"_BodyMain\"");
-  if (MainConfig* mc = MainConfig::inScene("Stats")) playerHero = mc->playerBody();
+  if (MatchLink* match = MatchLink::inScene("Stats")) playerHero = match->playerBody();
 }
 
 void Stats::update() {
@@ -101,7 +101,7 @@ void Stats::DoDamage(float d, float stunCoef) {
     } else if (!holdBackForReviveOffer()) {
       if (isHero() && sendMetr == 0) {
         sendMetr = 1;
-        if (MainConfig* mc = MainConfig::inScene("Stats.DoDamage")) mc->Defeat();
+        if (MatchLink* match = MatchLink::inScene("Stats.DoDamage")) match->playerDefeated();
       }
       StartDeath();
     }
@@ -113,14 +113,15 @@ void Stats::DoDamage(float d, float stunCoef) {
 // The player's first death in a story level waits on the revive offer while the first
 // opponent is nearly beaten. True when the death is held back.
 bool Stats::holdBackForReviveOffer() {
-  MainConfig* mc = isHero() ? MainConfig::inScene("Stats.DoDamage") : nullptr;
-  if (!mc || !mc->StoryMode || chanceRev != 0) return false;
+  MatchLink* match = isHero() ? MatchLink::inScene("Stats.DoDamage") : nullptr;
+  if (!match || !match->isStoryLevel() || chanceRev != 0) return false;
   chanceRev = 1;
-  const GameObject* opponent = mc->players.size() > 1 ? mc->players[1].get() : nullptr;
+  const auto& fighters = match->fighters();
+  const GameObject* opponent = fighters.size() > 1 ? fighters[1].get() : nullptr;
   const GameObject* rivalRoot = opponent ? opponent->parent() : nullptr;
   const Stats* rival = rivalRoot ? rivalRoot->getComponent<Stats>() : nullptr;
   if (!rival) return false;  // nobody to compare with: the offer is spent
-  const float storyLevel = static_cast<float>(fight::parseInt(fight::profileString("StoryLevel")).value_or(0));
+  const float storyLevel = static_cast<float>(profile::parseInt(profile::getText("StoryLevel")).value_or(0));
   if (!(rival->hp < storyLevel * 2.7f + 15)) return false;
   GameObject* offer = engine().find("reviveHero");
   if (!offer) {
@@ -147,7 +148,7 @@ void Stats::StartDeath() {
   if (dying) return;
   dying = true;
   if (!isHero()) {
-    if (MainConfig* mc = MainConfig::inScene("Stats.StartDeath")) mc->deathNum += 1;
+    if (MatchLink* match = MatchLink::inScene("Stats.StartDeath")) match->opponentFell();
   } else if (GameObject* b = hpBar.get()) {
     GameObject* panel = b->parent() ? b->parent()->parent() : nullptr;
     if (panel) engine().destroy(panel);

@@ -12,7 +12,7 @@
 #include "fight/FightEffects.h"
 #include "fight/Stats.h"
 #include "fight/fireDamage.h"
-#include "match/MainConfig.h"
+#include "fight/MatchLink.h"
 
 namespace rb {
 
@@ -40,7 +40,7 @@ void WeaponMain::start() {
   prepareChildren();
   StopEffect();
   dmgText = fight::findTemplate("dmgText", "WeaponMain");
-  if (MainConfig* mc = MainConfig::inScene("WeaponMain")) playerHero = mc->playerBody();
+  if (MatchLink* match = MatchLink::inScene("WeaponMain")) playerHero = match->playerBody();
 }
 
 void WeaponMain::prepareChildren() {

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "fight/AdditionalStats.h"
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 #include "fight/FightWeaponRecord.h"
 #include "profile/WeaponCollector.h"
 
@@ -19,19 +19,19 @@ void startUnarmed(const std::string& why) { logLine("weaponRespawn: the player s
 
 void weaponRespawn::start() {
   weaponCollector = engine().find("_WeaponCollector");
-  const std::string item = fight::profileString("weapon");
+  const std::string item = profile::getText("weapon");
   if (item.empty()) {
     engine().destroy(this);
     startUnarmed("the profile has no equipped weapon (\"weapon\" is empty)");
     return;
   }
-  weapon = fight::profileString(item);
+  weapon = profile::getText(item);
   SetWeapon();
 }
 
 void weaponRespawn::SetWeapon() {
   engine().destroy(this);
-  const std::string item = "item " + fight::profileString("weapon");
+  const std::string item = "item " + profile::getText("weapon");
   if (weapon.empty()) return startUnarmed(item + " has no weapon item record");
   std::string why;
   const std::optional<fight::WeaponRecord> record = fight::parseWeaponRecord(weapon, &why);

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/UIButton.h"
 #include "fight/Controll.h"
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 #include "services/analytics/Analytics.h"
 
 namespace rb {
@@ -34,8 +34,6 @@ MainConfig* MainConfig::inScene(const char* user) {
   return mc;
 }
 
-GameObject* MainConfig::playerBody() const { return players.empty() ? nullptr : players[0].get(); }
-
 void MainConfig::reportEvent(const char* eventName, const std::string& message) const {
   if (Analytics* a = Analytics::instance()) a->ReportEvent(eventName, message);
 }
@@ -46,15 +44,15 @@ void MainConfig::setReleaseButtonLive(bool live) const {
 }
 
 void MainConfig::awake() {
-  if (fight::profileInt("Gameplay") == 0) {
-    fight::setProfileInt("Gameplay", 1);
+  if (profile::getInt("Gameplay") == 0) {
+    profile::setInt("Gameplay", 1);
     reportEvent("FirstTimeEvent", "Gameplay");
   }
   reportEvent("LevelStart", engine().activeSceneName());
   joy = engine().find("Joystick");
   Canvas = engine().find("Canvas");
   if (survival) t_death = engine().find("t_death");
-  fight::setProfileInt("numLvlPlayer", fight::profileInt("numLvlPlayer") + 1);
+  profile::setInt("numLvlPlayer", profile::getInt("numLvlPlayer") + 1);
   releaseButton = engine().find("releaseButton");
   if (GameObject* j = joy.get()) j->setActive(false);
   setReleaseButtonLive(false);
@@ -63,7 +61,7 @@ void MainConfig::awake() {
 void MainConfig::start() {
   if (players.empty()) logLine("MainConfig: the scene lists no players");
   if (deathForWin == 0) deathForWin = static_cast<int>(players.size()) - 1;
-  fight::setProfileInt("continue", 0);
+  profile::setInt("continue", 0);
 }
 
 void MainConfig::update() {
@@ -103,7 +101,7 @@ void MainConfig::Victory() {
   if (gameEnd) return;
   reportEvent("LevelWin", engine().activeSceneName());
   gameEnd = true;
-  fight::setProfileInt("lastWin", 1);
+  profile::setInt("lastWin", 1);
   if (GameObject* c = engine().find("Canvas")) c->setActive(false);
   // Later: the victory panel (or the bonus chest dialog and tempWin), then the story or
   // multiplayer-style progress and rewards.
@@ -112,7 +110,7 @@ void MainConfig::Victory() {
 void MainConfig::Defeat() {
   if (gameEnd) return;
   reportEvent("LevelFailed", engine().activeSceneName());
-  fight::setProfileInt("lastWin", 0);
+  profile::setInt("lastWin", 0);
   gameEnd = true;
   if (GameObject* c = engine().find("Canvas")) c->setActive(false);
   // Later: the defeat panel, then the story, multiplayer-style or survival rewards and progress.

@@ -6,10 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "fight/MatchLink.h"
 
 namespace rb {
 
-class MainConfig : public Component {
+class MainConfig : public Component, public MatchLink {
   RB_COMPONENT(MainConfig)
 public:
   bool StoryMode = false;
@@ -34,8 +35,13 @@ private:
 public:
   // The controller of the running scene, or null with a log line naming the user.
   static MainConfig* inScene(const char* user);
-  // The player's body (entry 0 of players), or null.
-  GameObject* playerBody() const;
+
+  // What the fight asks of the match.
+  const std::vector<Handle<GameObject>>& fighters() const override { return players; }
+  bool isStoryLevel() const override { return StoryMode; }
+  void opponentFell() override { deathNum += 1; }
+  void playerDefeated() override { Defeat(); }
+  Component& linkComponent() override { return *this; }
 
   void awake() override;
   void start() override;

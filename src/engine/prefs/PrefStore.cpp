@@ -338,31 +338,31 @@ std::string PrefStore::getString(const std::string& key) const {
 
 bool PrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-void PrefStore::setInt(const std::string& key, int value) {
+bool PrefStore::setInt(const std::string& key, int value) {
   Value& v = values_[key];
   v.isInt = true;
   v.intValue = value;
   v.text.clear();
-  if (!putInt_) return;
+  if (!putInt_) return false;
   int rc = bindText(putInt_, 1, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(putInt_, 2, value);
-  save(putInt_, key, rc);
+  return save(putInt_, key, rc);
 }
 
-void PrefStore::setString(const std::string& key, const std::string& value) {
+bool PrefStore::setString(const std::string& key, const std::string& value) {
   Value& v = values_[key];
   v.isInt = false;
   v.intValue = 0;
   v.text = value;
-  if (!putText_) return;
+  if (!putText_) return false;
   int rc = bindText(putText_, 1, key);
   if (rc == SQLITE_OK) rc = bindText(putText_, 2, value);
-  save(putText_, key, rc);
+  return save(putText_, key, rc);
 }
 
 // Runs a bound upsert (bindRc: how binding went). A failing disk is reported
 // once, not on every write, and again when saving works after it.
-void PrefStore::save(sqlite3_stmt* stmt, const std::string& key, int bindRc) {
+bool PrefStore::save(sqlite3_stmt* stmt, const std::string& key, int bindRc) {
   const int rc = bindRc == SQLITE_OK ? sqlite3_step(stmt) : bindRc;
   const std::string error = rc == SQLITE_DONE  ? std::string()
                             : bindRc != SQLITE_OK ? sqlite3_errstr(bindRc)
@@ -374,12 +374,13 @@ void PrefStore::save(sqlite3_stmt* stmt, const std::string& key, int bindRc) {
               " failed writes");
     }
     failedWrites_ = 0;
-    return;
+    return true;
   }
   if (failedWrites_++ == 0) {
     logLine("prefs: could not save '" + key + "' to " + path_ + " (" + error +
             "); unsaved values are kept in memory for this run");
   }
+  return false;
 }
 
 std::vector<PrefStore::Entry> PrefStore::all() const {

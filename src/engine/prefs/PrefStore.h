@@ -30,10 +30,12 @@ public:
   const std::string& path() const;
 
   // A key holds one value of one type; reading the other type answers 0 or "".
+  // A write always changes the value in memory; it answers whether it also reached the file
+  // (false for a store that lives in memory only).
   int getInt(const std::string& key) const;
-  void setInt(const std::string& key, int value);
+  bool setInt(const std::string& key, int value);
   std::string getString(const std::string& key) const;
-  void setString(const std::string& key, const std::string& value);
+  bool setString(const std::string& key, const std::string& value);
   bool hasKey(const std::string& key) const;
 
   struct Entry {
@@ -60,7 +62,7 @@ private:
   bool openFile(const std::string& path, std::string* why);
   Outcome attach(const std::string& path, std::string* why);
   bool loadAll(std::string* why);
-  void save(sqlite3_stmt* stmt, const std::string& key, int bindRc);
+  bool save(sqlite3_stmt* stmt, const std::string& key, int bindRc);
 
   std::map<std::string, Value, std::less<>> values_;
   std::string path_;

@@ -1,28 +1,37 @@
-#include "fight/FightProfile.h"
+#include "profile/Profile.h"
 
 #include <charconv>
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 
-namespace rb::fight {
+namespace rb::profile {
 
-int profileInt(const std::string& key) {
+int getInt(const std::string& key) {
   const PrefStore* store = engine().prefs();
   return store ? store->getInt(key) : 0;
 }
 
-void setProfileInt(const std::string& key, int value) {
-  if (PrefStore* store = engine().prefs()) store->setInt(key, value);
+bool setInt(const std::string& key, int value) {
+  PrefStore* store = engine().prefs();
+  return store && store->setInt(key, value);
 }
 
-std::string profileString(const std::string& key) {
+bool addInt(const std::string& key, int delta) { return setInt(key, getInt(key) + delta); }
+
+std::string getText(const std::string& key) {
   const PrefStore* store = engine().prefs();
   return store ? store->getString(key) : std::string();
 }
 
-void setProfileString(const std::string& key, const std::string& value) {
-  if (PrefStore* store = engine().prefs()) store->setString(key, value);
+bool setText(const std::string& key, const std::string& value) {
+  PrefStore* store = engine().prefs();
+  return store && store->setString(key, value);
+}
+
+bool hasKey(const std::string& key) {
+  const PrefStore* store = engine().prefs();
+  return store && store->hasKey(key);
 }
 
 std::optional<int> parseInt(std::string_view text) {
@@ -41,4 +50,4 @@ std::optional<float> parseNumber(std::string_view text) {
   return value;
 }
 
-}  // namespace rb::fight
+}  // namespace rb::profile
