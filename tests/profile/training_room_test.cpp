@@ -70,7 +70,7 @@ TEST_F(TrainingRoom, LoadsAndRunsWithoutComplaints) {
 TEST_F(TrainingRoom, CarriesEveryObjectTheFightLooksUpByName) {
   loadTrainingRoom();
   for (const char* name : {"_MainConfig", "_WeaponCollector", "_SkinCollector", "dmgText", "restoreHp", "effectRevive",
-                           "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon", "Canvas", "Joystick",
+                           "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon", "Canvas",
                            "ButtonReleaseWeap", "releaseButton", "HERO"})
     EXPECT_NE(engine_.find(name), nullptr) << name;
 
@@ -93,6 +93,23 @@ TEST_F(TrainingRoom, CarriesEveryObjectTheFightLooksUpByName) {
     if (o->getComponent<WeaponMain>() && !o->getComponent<WeaponMain>()->player) ++freeWeapons;
   });
   EXPECT_GE(freeWeapons, 4);
+}
+
+TEST_F(TrainingRoom, TheControlsWaitForTheFightToStart) {
+  loadTrainingRoom();
+  // The controller found the stick and the release button in its creation step, although both
+  // are listed after it in the scene.
+  GameObject* canvas = engine_.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  GameObject* stick = canvas->findChild("Joystick");
+  ASSERT_NE(stick, nullptr);
+  EXPECT_FALSE(stick->activeSelf());
+  const UIButton* release = on<UIButton>("releaseButton");
+  ASSERT_NE(release, nullptr);
+  EXPECT_FALSE(release->interactable);
+  frames(1);  // the room starts its fight on the first frame
+  EXPECT_TRUE(stick->activeInHierarchy());
+  EXPECT_TRUE(release->interactable);
 }
 
 TEST_F(TrainingRoom, FightersAreAssembledForHitsAndPickUps) {

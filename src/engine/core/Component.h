@@ -55,6 +55,7 @@ private:
   bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
   bool started_ = false;
   bool destroyPending_ = false;
+  bool removalRequested_ = false;  // removed at the end of this frame
 };
 
 }  // namespace rb

@@ -17,6 +17,9 @@ namespace rb {
 namespace {
 Engine* g_engine = nullptr;
 constexpr int kMaxStepsPerFrame = 8;  // physics catch-up limit after a long frame
+// Starts that enable more components, and removals whose hooks remove more, settle in a few
+// passes; past this many the rest waits for the next frame (and says so).
+constexpr int kMaxPasses = 16;
 // Frame times are floats: fifty steps of 0.02 s must count as a full second.
 constexpr double kTimeEpsilon = 1e-5;
 
@@ -129,12 +132,16 @@ bool Engine::switchToScene(std::unique_ptr<Scene> scene) {
   std::erase_if(sequences_, [](const RunningSequence& s) { return !s.owner; });
   active_ = std::move(scene);
   physicsAccumulator_ = 0;
-  // All creation and enabling hooks of the new scene run now; their starts come next frame.
-  // A hook may move its root to the persistent scene or add roots (copies attach themselves),
-  // so the roots are walked from a list taken first.
+  // The whole scene is active and findable first; then every creation and enabling hook runs,
+  // in file order. Their starts come next frame. A hook may move its root to the persistent
+  // scene or add roots (copies attach themselves), so the roots are walked from a list.
   std::vector<GameObject*> roots;
   for (size_t i = 0; i < active_->rootCount(); ++i) roots.push_back(active_->root(i));
-  for (GameObject* r : roots) objectAttached(r);
+  for (GameObject* r : roots)
+    visit(r, [&](GameObject* x) {
+      for (auto& c : x->components_) live_.push_back(c.get());
+    });
+  activateTrees(roots);
   return true;
 }
 
@@ -191,11 +198,13 @@ GameObject* Engine::instantiate(const GameObject* original, Vec3 position, Quat 
 
 void Engine::destroy(GameObject* object, float delay) {
   if (!object) return;
+  if (delay <= 0) object->removalRequested_ = true;
   pendingDestroy_.push_back({object, nullptr, time_.time() + std::max(0.0f, delay)});
 }
 
 void Engine::destroy(Component* component, float delay) {
   if (!component) return;
+  if (delay <= 0) component->removalRequested_ = true;
   pendingDestroy_.push_back({nullptr, component, time_.time() + std::max(0.0f, delay)});
 }
 
@@ -297,30 +306,40 @@ void Engine::refreshActive(GameObject* o) {
   else deactivateTree(o, false);
 }
 
-void Engine::activateTree(GameObject* o) {
+void Engine::activateTree(GameObject* o) { activateTrees({o}); }
+
+// Two passes, so that a creation hook finds every object of the tree (or scene) it belongs to,
+// also those listed after it: first the trees become active per their own flags, then the hooks
+// run in file order, skipping objects that an earlier hook has deactivated or removed.
+void Engine::activateTrees(const std::vector<GameObject*>& roots) {
+  std::vector<Handle<GameObject>> order;
+  for (GameObject* r : roots) markActive(r, order);
+  for (const Handle<GameObject>& h : order)
+    if (GameObject* o = h.get(); o && o->activeInHierarchy_) runCreationHooks(o);
+}
+
+void Engine::markActive(GameObject* o, std::vector<Handle<GameObject>>& order) {
   const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
-  if (!(parentActive && o->activeSelf_) || o->destroyPending_) return;
+  if (!(parentActive && o->activeSelf_ && o->scene_->live()) || o->destroyPending_) return;
   if (!o->activeInHierarchy_) {
     o->activeInHierarchy_ = true;
-    // Hooks may add components or children: walk by index.
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (!o->activeInHierarchy_) return;  // a hook deactivated us
-      if (c->destroyPending_) continue;
-      if (!c->awoken_) {
-        c->awoken_ = true;
-        c->awake();
-      }
-      if (c->enabled_ && o->activeInHierarchy_) enableComponent(c);
-    }
+    order.push_back(o);
   }
-  // A child's hook may re-parent it, which shifts its siblings: walk a list taken first, and
-  // only the children still here.
-  std::vector<GameObject*> children;
-  for (const auto& c : o->children_) children.push_back(c.get());
-  for (GameObject* c : children) {
-    if (!o->activeInHierarchy_) return;
-    if (c->parent_ == o) activateTree(c);
+  for (const auto& c : o->children_) markActive(c.get(), order);
+}
+
+void Engine::runCreationHooks(GameObject* o) {
+  // Hooks may add components or children: walk by index. Running twice is harmless (a hook
+  // that re-activates an object runs its hooks first).
+  for (size_t i = 0; i < o->components_.size(); ++i) {
+    Component* c = o->components_[i].get();
+    if (!o->activeInHierarchy_) return;  // a hook deactivated us
+    if (c->destroyPending_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->awake();
+    }
+    if (c->enabled_ && o->activeInHierarchy_) enableComponent(c);
   }
 }
 
@@ -389,14 +408,36 @@ void Engine::runFrame(float realDeltaSeconds) {
   for (auto& m : modules_) m->endFrame();
 }
 
+bool Engine::removalRequested(const Component* c) const {
+  if (c->removalRequested_) return true;
+  for (const GameObject* o = c->object_; o; o = o->parent_)
+    if (o->removalRequested_) return true;
+  return false;
+}
+
+void Engine::logCapOnce(bool& logged, const std::string& what) {
+  if (logged) return;
+  logged = true;
+  logLine("engine: " + what);
+}
+
 void Engine::runPendingStarts() {
-  // Starts may enable further components; those start in the same pass.
-  for (int guard = 0; guard < 16 && !pendingStart_.empty(); ++guard) {
+  // Starts may enable further components; those start in the same pass. A component whose
+  // removal is already requested never starts (the menu removes the calendar before its start).
+  for (int pass = 0; !pendingStart_.empty(); ++pass) {
+    if (pass == kMaxPasses) {
+      std::string names;
+      for (const Handle<Component>& h : pendingStart_)
+        if (const Component* c = h.get()) names += (names.empty() ? "" : ", ") + c->typeInfo().name;
+      logCapOnce(startCapLogged_, std::to_string(pendingStart_.size()) + " starts enabled by other starts wait for the next pass after " +
+                                      std::to_string(kMaxPasses) + " passes in one go: " + names);
+      return;
+    }
     std::vector<Handle<Component>> batch;
     batch.swap(pendingStart_);
     for (const Handle<Component>& h : batch) {
       Component* c = h.get();
-      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      if (!c || c->started_ || !c->isActiveAndEnabled() || removalRequested(c)) continue;
       c->started_ = true;
       c->start();
     }
@@ -455,7 +496,13 @@ void Engine::runSequences() {
 
 void Engine::processRemovals() {
   // Removal hooks may ask for more removals; those due now go in the same frame.
-  for (int guard = 0; guard < 16; ++guard) {
+  for (int pass = 0;; ++pass) {
+    if (pass == kMaxPasses) {
+      logCapOnce(removalCapLogged_, "removals asked for by removal hooks went on for " + std::to_string(kMaxPasses) +
+                                        " passes; " + std::to_string(pendingDestroy_.size()) +
+                                        " pending removals wait for the next frame");
+      break;
+    }
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (PendingDestroy& p : pendingDestroy_) (p.due <= time_.time() + kTimeEpsilon ? due : later).push_back(p);

@@ -135,6 +135,11 @@ private:
   void objectAttached(GameObject* o);
   void refreshActive(GameObject* o);
   void activateTree(GameObject* o);
+  void activateTrees(const std::vector<GameObject*>& roots);
+  void markActive(GameObject* o, std::vector<Handle<GameObject>>& order);
+  void runCreationHooks(GameObject* o);
+  bool removalRequested(const Component* c) const;
+  void logCapOnce(bool& logged, const std::string& what);
   void deactivateTree(GameObject* o, bool destroying);
   void enableComponent(Component* c);
   void disableComponent(Component* c);
@@ -169,6 +174,8 @@ private:
   std::unordered_map<std::string, GameObject*> prefabs_;
   double physicsAccumulator_ = 0;
   bool compactLive_ = false;
+  bool startCapLogged_ = false;
+  bool removalCapLogged_ = false;
 };
 
 // The running engine.

@@ -136,6 +136,7 @@ private:
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // true only once attached to a running scene and active
   bool destroyPending_ = false;
+  bool removalRequested_ = false;  // removed at the end of this frame
   bool keepAcrossLoads_ = false;
 };
 
