@@ -72,12 +72,12 @@ protected:
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  // Files moved aside, without their "-wal" companions.
+  // Files moved aside, without their "-wal" and "-shm" companions.
   std::vector<std::string> brokenFiles() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir_)) {
       const std::string name = e.path().filename().string();
-      if (name.rfind("profile.db.broken-", 0) == 0 && !name.ends_with("-wal")) {
+      if (name.rfind("profile.db.broken-", 0) == 0 && !name.ends_with("-wal") && !name.ends_with("-shm")) {
         out.push_back(e.path().string());
       }
     }
@@ -285,6 +285,36 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideAndAFreshProfileStarts) {
     EXPECT_EQ(brokenFiles().size(), 1u);
     EXPECT_TRUE(takeLogLines().empty());
   }
+}
+
+// A foreign database in WAL mode whose tables still sit in its log: checking it must not fold
+// the log into the file, or the copy kept aside is no longer what the device held.
+TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideWithItsLogUntouched) {
+  const std::string source = dir_ + "/source.db";
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(source.c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE notes(x); INSERT INTO notes VALUES('kept in the log');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // Copied while the writer is open: the table exists only in the log.
+  fs::copy_file(source, path_);
+  fs::copy_file(source + "-wal", path_ + "-wal");
+  sqlite3_close(writer);
+  const std::string file = readBytes(path_);
+  const std::string log = readBytes(path_ + "-wal");
+  ASSERT_GT(log.size(), 0u);
+
+  PrefStore store;
+  std::string message;
+  ASSERT_TRUE(store.open(path_, &message));
+  EXPECT_TRUE(contains(message, "no prefs table")) << message;
+  const std::vector<std::string> aside = brokenFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readBytes(aside[0]), file);
+  EXPECT_EQ(readBytes(aside[0] + "-wal"), log);
+  EXPECT_TRUE(store.setInt("wins", 1)) << "the fresh profile takes writes";
 }
 
 TEST_F(PrefStoreTest, EachUnreadableFileGetsItsOwnAsideName) {

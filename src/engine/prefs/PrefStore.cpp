@@ -162,8 +162,7 @@ std::string asideName(const std::string& path) {
   return name;
 }
 
-// Moves the file and its write-ahead log aside; the shared-memory index is
-// rebuilt from them, so it is dropped.
+// Moves the file, its write-ahead log and its shared-memory index aside, as they were.
 bool moveAside(const std::string& path, std::string* aside, std::string* why) {
   *aside = asideName(path);
   std::error_code ec;
@@ -177,7 +176,11 @@ bool moveAside(const std::string& path, std::string* aside, std::string* why) {
     *why = "cannot move its log aside to " + *aside + "-wal: " + ec.message();
     return false;
   }
-  fs::remove(path + "-shm", ec);
+  if (exists(path + "-shm")) fs::rename(path + "-shm", *aside + "-shm", ec);
+  if (ec) {
+    *why = "cannot move its index aside to " + *aside + "-shm: " + ec.message();
+    return false;
+  }
   return true;
 }
 
@@ -263,7 +266,11 @@ PrefStore::Outcome PrefStore::attach(const std::string& path, std::string* why) 
     out = failure(db_, rc, why);
   } else {
     sqlite3_busy_timeout(db_, 2000);
+    // Until the file has passed its checks, closing must not fold its log into it or delete
+    // the log: a damaged profile is moved aside exactly as the player's device left it.
+    keepFilesOnClose(true);
     out = inspect(db_, why);
+    if (out == Outcome::Ok) keepFilesOnClose(false);
     // A read-only profile still loads; its writes fail and are reported.
     const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     if (out == Outcome::Ok && readOnly) logLine("prefs: profile " + path + " is read-only");
@@ -311,6 +318,12 @@ bool PrefStore::loadAll(std::string* why) {
     logLine("prefs: ignored " + std::to_string(skipped) + " rows of unknown kind in " + path_);
   }
   return true;
+}
+
+void PrefStore::keepFilesOnClose(bool keep) {
+  int on = keep ? 1 : 0;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
+  sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
 }
 
 void PrefStore::close() {

@@ -62,6 +62,7 @@ private:
   bool openFile(const std::string& path, std::string* why);
   Outcome attach(const std::string& path, std::string* why);
   bool loadAll(std::string* why);
+  void keepFilesOnClose(bool keep);
   bool save(sqlite3_stmt* stmt, const std::string& key, int bindRc);
 
   std::map<std::string, Value, std::less<>> values_;
