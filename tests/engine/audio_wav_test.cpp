@@ -130,7 +130,7 @@ TEST_F(WavFileTest, UnwritableOrMissingPathsFail) {
   EXPECT_NE(error.find("a.wav"), std::string::npos);
   Pcm out;
   EXPECT_FALSE(readWav(path("missing.wav"), out, &error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos);
+  EXPECT_NE(error.find("missing.wav: no such file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Scene and prefab files: what loads, and the messages for what does not.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -105,8 +107,37 @@ TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     EXPECT_NE(engine_->find("Before"), nullptr) << "a failed load leaves the running scene alone";
   }
-  EXPECT_FALSE(engine_->loadSceneNow("NoSuchScene", &error));
-  EXPECT_NE(error.find("NoSuchScene.json cannot be read"), std::string::npos) << error;
+}
+
+// What sits where a scene file should be, and scene names that would leave the scenes folder
+// (names also come from the profile): each is refused with its reason, the running scene stays.
+TEST_F(SceneFiles, OnlyPlainNamesOfRegularFilesLoad) {
+  fs::create_directories(dir_ / "scenes" / "Folder.json");
+  ASSERT_EQ(::mkfifo((dir_ / "scenes" / "Pipe.json").c_str(), 0600), 0);
+  write("Outside.json", R"({"objects": []})");
+  const struct {
+    const char* scene;
+    const char* expected;
+  } cases[] = {
+      {"NoSuchScene", "NoSuchScene.json: no such file"},
+      {"Folder", "Folder.json: is a folder, not a file"},
+      {"Pipe", "Pipe.json: is not a regular file"},
+      {"../Outside", "scene name \"../Outside\" is not a plain name"},
+      {"a/b", "is not a plain name"},
+      {"", "is not a plain name"},
+      {".hidden", "is not a plain name"},
+  };
+  std::string error;
+  ASSERT_TRUE(loadText(R"({"objects": [{"name": "Before"}]})", &error)) << error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    error.clear();
+    EXPECT_FALSE(engine_->loadSceneNow(c.scene, &error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+    EXPECT_NE(engine_->find("Before"), nullptr);
+  }
+  EXPECT_FALSE(loadText(R"({"objects": [{"prefab": "../Outside"}]})", &error));
+  EXPECT_NE(error.find("is not a plain name"), std::string::npos) << error;
 }
 
 }  // namespace

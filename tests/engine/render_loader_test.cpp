@@ -91,7 +91,7 @@ TEST(SpriteLoader, BadJsonGivesLineAndColumn) {
 
 TEST(SpriteLoader, MissingFileSaysSo) {
   const SpriteLoadResult r = loadSpriteFile("/nonexistent/dir/x.json");
-  EXPECT_EQ(r.error, "/nonexistent/dir/x.json: cannot open file: No such file or directory");
+  EXPECT_EQ(r.error, "/nonexistent/dir/x.json: no such file");
 }
 
 TEST(SpriteLoader, ReadsEveryFieldAndDefault) {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/core/FileRead.h"
+
 namespace rb {
 namespace {
 
@@ -70,9 +72,9 @@ bool writeWav(const std::string& path, const Pcm& pcm, std::string* error) {
 }
 
 bool readWav(const std::string& path, Pcm& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(error, path, "cannot open");
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  std::string why;
+  if (!readDataFile(path, bytes, &why)) return fail(error, path, why.c_str());
   const std::string_view b(bytes);
   if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
     return fail(error, path, "not a RIFF WAVE file");

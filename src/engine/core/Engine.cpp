@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneBuilder.h"
 
@@ -68,12 +69,13 @@ EngineModule& Engine::addModule(std::unique_ptr<EngineModule> m) {
 
 bool Engine::loadSceneList(std::string* error) {
   const std::string path = assetPath("scenes.json");
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = path + ": cannot be read";
+  std::string text;
+  std::string why;
+  if (!readDataFile(path, text, &why)) {
+    if (error) *error = path + ": " + why;
     return false;
   }
-  const Json j = Json::parse(in, nullptr, false);
+  const Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
     if (error) *error = path + ": expected {\"scenes\": [names...]}";
     return false;
@@ -105,17 +107,22 @@ void Engine::reloadScene() { pendingLoad_ = active_->name(); }
 const std::string& Engine::activeSceneName() const { return active_->name(); }
 
 bool Engine::loadSceneNow(const std::string& name, std::string* error) {
-  const std::string path = assetPath("scenes/" + name + ".json");
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "scene \"" + name + "\": " + path + " cannot be read";
+  // Scene names also come from the profile ("StoryLevel"): never let one reach outside the
+  // scenes folder.
+  if (!isPlainAssetName(name)) {
+    if (error) *error = "scene name \"" + name + "\" is not a plain name";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  const std::string path = assetPath("scenes/" + name + ".json");
+  std::string text;
+  std::string why;
+  if (!readDataFile(path, text, &why)) {
+    if (error) *error = "scene \"" + name + "\": " + path + ": " + why;
+    return false;
+  }
   auto scene = std::make_unique<Scene>(*this, name, true);
   SceneBuilder builder(*this, *scene);
-  if (!builder.buildScene(path, ss.str(), error)) return false;
+  if (!builder.buildScene(path, text, error)) return false;
   return switchToScene(std::move(scene));
 }
 

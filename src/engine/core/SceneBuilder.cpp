@@ -7,20 +7,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Scene.h"
 
 namespace rb {
 namespace {
 constexpr size_t kMaxErrors = 20;
-
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "prefab", "overrides"};
@@ -227,8 +219,13 @@ const Json* SceneBuilder::prefabJson(const std::string& name, const std::string&
   if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return &it->second;
   const std::string file = engine_.assetPath("prefabs/" + name + ".json");
   std::string text;
-  if (!readFile(file, text)) {
-    fail(path, "prefab \"" + name + "\" not found (" + file + ")");
+  std::string why;
+  if (!isPlainAssetName(name)) {
+    fail(path, "prefab name \"" + name + "\" is not a plain name");
+    return nullptr;
+  }
+  if (!readDataFile(file, text, &why)) {
+    fail(path, "prefab \"" + name + "\" not found (" + file + ": " + why + ")");
     return nullptr;
   }
   Json doc = Json::parse(text, nullptr, false);

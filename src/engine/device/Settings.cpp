@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace rb {
@@ -25,18 +26,9 @@ std::string homeFolder() {
 
 // The JSON of a file, or a message saying why there is none.
 bool readJsonObject(const std::string& path, Settings::Json& out, std::string& why) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    why = "is not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot be read";
-    return false;
-  }
-  try {  // libstdc++ throws on a read error even with stream exceptions off
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  if (!readDataFile(path, text, &why)) return false;
+  try {
     out = Settings::Json::parse(text);
   } catch (const std::exception& e) {
     why = e.what();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/render/Color.h"
 
 namespace rb {
@@ -321,12 +322,10 @@ SpriteLoadResult parseSprites(std::string_view jsonText, std::string_view source
 }
 
 SpriteLoadResult loadSpriteFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, path + ": cannot open file: " + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return {{}, path + ": cannot read file"};
-  return parseSprites(text.str(), path);
+  std::string text;
+  std::string why;
+  if (!readDataFile(path, text, &why)) return {{}, path + ": " + why};
+  return parseSprites(text, path);
 }
 
 const SpriteDef* findSprite(const std::vector<SpriteDef>& sprites, std::string_view name) {
