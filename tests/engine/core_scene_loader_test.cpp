@@ -77,6 +77,9 @@ TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
     const char* expected;
   } cases[] = {
       {"bad json", R"({"objects": [)", "T.json: /: not valid JSON"},
+      {"syntax error's place", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "not valid JSON: line 2, column 16"},
+      {"key given twice", R"({"objects": [{"name": "A", "name": "B"}]})",
+       "not valid JSON: the key \"name\" is given twice in one object"},
       {"no objects", R"({"things": []})", "expected an object with a list \"objects\""},
       {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        "T.json: /objects/0/components/0/type: unknown component type \"Nope\""},
@@ -107,6 +110,15 @@ TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
     EXPECT_NE(engine_->find("Before"), nullptr) << "a failed load leaves the running scene alone";
   }
+}
+
+// Children nested far deeper than any real scene are refused before the loader walks them.
+TEST_F(SceneFiles, NestingPastTheLimitIsRefused) {
+  std::string deep = R"({"name": "Leaf"})";
+  for (int i = 0; i < 20000; ++i) deep = R"({"name": "N", "children": [)" + deep + "]}";
+  std::string error;
+  EXPECT_FALSE(loadText(R"({"objects": [)" + deep + "]}", &error));
+  EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error.substr(0, 200);
 }
 
 // What sits where a scene file should be, and scene names that would leave the scenes folder

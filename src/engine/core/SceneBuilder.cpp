@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Scene.h"
 
 namespace rb {
@@ -48,9 +49,10 @@ GameObject* SceneBuilder::newObject(GameObject* parent) {
 
 bool SceneBuilder::buildScene(const std::string& file, const std::string& text, std::string* error) {
   file_ = file;
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    fail("", "not valid JSON");
+  Json doc;
+  std::string why;
+  if (!parseDataJson(text, doc, &why)) {
+    fail("", "not valid JSON: " + why);
     return finish(error);
   }
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -228,8 +230,12 @@ const Json* SceneBuilder::prefabJson(const std::string& name, const std::string&
     fail(path, "prefab \"" + name + "\" not found (" + file + ": " + why + ")");
     return nullptr;
   }
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  if (!parseDataJson(text, doc, &why)) {
+    fail(path, "prefab \"" + name + "\": " + file + ": not valid JSON: " + why);
+    return nullptr;
+  }
+  if (!doc.is_object()) {
     fail(path, "prefab \"" + name + "\": " + file + " is not a JSON object");
     return nullptr;
   }
