@@ -374,6 +374,9 @@ TEST_F(RenderScene, LocalLineFollowsItsObjectAndOpsEditThePoints) {
   EXPECT_EQ(takeLogLines().size(), 2u) << "index past the end, negative count";
   EXPECT_EQ(rope->PositionCount(), 0);
   rope->SetPositionCount(2);
+  rope->SetPositionCount(2000000000);
+  EXPECT_EQ(takeLogLines().size(), 1u) << "an absurd count is refused";
+  EXPECT_EQ(rope->PositionCount(), 2);
   rope->SetPosition(0, {-4, 0, 0});
   rope->SetPosition(1, {4, 0, 0});
   render();

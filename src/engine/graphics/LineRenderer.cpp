@@ -30,6 +30,13 @@ void LineRenderer::SetPositionCount(int count) {
     logLine("LineRenderer on " + gameObject()->name + ": SetPositionCount " + std::to_string(count) + " taken as 0");
     count = 0;
   }
+  // A line of more points than pixels on any screen is a mistake, not a drawing.
+  if (count > kMaxPositions) {
+    logLine("LineRenderer on " + gameObject()->name + ": SetPositionCount " + std::to_string(count) +
+            " refused (at most " + std::to_string(kMaxPositions) + "); the line keeps its " +
+            std::to_string(points.size()) + " points");
+    return;
+  }
   points.resize(static_cast<size_t>(count));
 }
 

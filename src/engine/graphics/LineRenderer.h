@@ -9,6 +9,7 @@ namespace rb {
 class LineRenderer : public Drawable {
   RB_COMPONENT_DERIVED(LineRenderer, Drawable)
 public:
+  static constexpr int kMaxPositions = 100000;
   std::vector<Vec3> points;
   bool useWorldSpace = true;  // false: points are local to the object and follow it
   float width = 0.1f;         // world units
