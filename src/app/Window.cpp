@@ -19,6 +19,15 @@ bool WindowModule::open(const char* title, std::string* error) {
     if (error) *error = std::string("no display for the game window: ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back on drivers that draw nowhere; a game nobody can see
+  // would spin a core for nothing. Asked for by name (tests, tools) they are fine.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  if (invisible && !(asked && *asked)) {
+    if (error) *error = "no display for the game window (only SDL's \"" + std::string(driver) + "\" video driver is available)";
+    return false;
+  }
   int w = 1280, h = 720;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
