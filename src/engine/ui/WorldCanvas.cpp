@@ -19,6 +19,9 @@ RB_REGISTER(WorldCanvas) {
 
 namespace {
 
+// World canvases in existence: with none, hit-testing does not sort the world's drawables.
+int g_worldCanvases = 0;
+
 // A widget whose box is this far off screen draws nothing; the margin leaves room for
 // shadows, outlines and text wider than its box.
 bool offScreen(const UiBox& b) {
@@ -29,6 +32,9 @@ bool offScreen(const UiBox& b) {
 }
 
 }  // namespace
+
+WorldCanvas::WorldCanvas() { ++g_worldCanvases; }
+WorldCanvas::~WorldCanvas() { --g_worldCanvases; }
 
 void WorldCanvas::awake() { EventSystem::attach(); }
 
@@ -55,6 +61,7 @@ std::vector<UiNode> WorldCanvas::layout() const {
 
 std::vector<WorldCanvas*> WorldCanvas::inDrawOrder() {
   std::vector<WorldCanvas*> out;
+  if (g_worldCanvases == 0) return out;
   for (Drawable* d : Drawable::inDrawOrder())
     if (auto* c = dynamic_cast<WorldCanvas*>(d)) out.push_back(c);
   return out;

@@ -29,6 +29,11 @@ public:
   // Enabled world canvases of active objects, in the world's draw order.
   static std::vector<WorldCanvas*> inDrawOrder();
 
+  WorldCanvas();
+  ~WorldCanvas() override;
+  WorldCanvas(const WorldCanvas&) = delete;
+  WorldCanvas& operator=(const WorldCanvas&) = delete;
+
   void awake() override;
   void draw(Renderer2D& renderer) override;
 };
