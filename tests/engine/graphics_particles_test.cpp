@@ -11,6 +11,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/RenderModule.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/SpriteLibrary.h"
 
 namespace rb {
 namespace {
@@ -191,6 +192,88 @@ TEST_F(Particles, ColourAndSizeChangeOverLife) {
   EXPECT_GT(oldCentre.b, 150);
   EXPECT_LT(oldCentre.r, 60);
   EXPECT_EQ(oldRim, (Rgba8{0, 0, 0, 255})) << "an old particle has shrunk";
+  Screen::setSize(1280, 720);
+}
+
+
+// ---- The object's scale ----
+
+struct ScaleCase {
+  std::string name;
+  std::string scale;  // the object's "scale" in scene data
+  float factor;       // how much larger the effect plays
+};
+
+class ParticleScale : public Particles, public ::testing::WithParamInterface<ScaleCase> {};
+
+// The same seeded burst from a disc of radius 1 with gravity, unscaled and scaled.
+std::vector<Particle> scaledBurst(Engine& engine, const std::string& scale) {
+  engine.random().setSeed(3);
+  std::string error;
+  EXPECT_TRUE(engine.loadSceneFromJson("Test", R"({"objects": [{"name": "Fx", "position": [4, -2], "scale": )" + scale +
+                                                   R"(, "components": [{"type": "ParticleSystem", "rate": 0,
+      "bursts": [{"time": 0, "count": 40}], "lifetime": 5, "speed": [1, 3], "spread": 60, "radius": 1,
+      "gravity": 2, "loop": false, "duration": 10}]}]})",
+                                       &error))
+      << error;
+  for (int i = 0; i < 33; ++i) engine.runFrame(kDt);  // born in frame 1, half a second of flight
+  return engine.find("Fx")->getComponent<ParticleSystem>()->particles();
+}
+
+TEST_P(ParticleScale, TheWholeEffectGrowsWithTheObject) {
+  const ScaleCase& c = GetParam();
+  const std::vector<Particle> plain = scaledBurst(engine_, "1");
+  const std::vector<Particle> scaled = scaledBurst(engine_, c.scale);
+  ASSERT_EQ(plain.size(), 40u);
+  ASSERT_EQ(scaled.size(), 40u);
+  const Vec2 emitter{4, -2};
+  float farthest = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    // Same draws: the offset from the emitter (disc, speeds and gravity together) and the
+    // velocity scale by the factor, mirrored along x for a negative x scale.
+    const Vec2 a = plain[i].position - emitter, b = scaled[i].position - emitter;
+    const float mirror = c.scale.find('-') != std::string::npos ? -1.0f : 1.0f;
+    EXPECT_NEAR(b.x, mirror * a.x * c.factor, 1e-3f) << i;
+    EXPECT_NEAR(b.y, a.y * c.factor, 1e-3f) << i;
+    EXPECT_NEAR(scaled[i].velocity.length(), plain[i].velocity.length() * c.factor, 1e-3f) << i;
+    EXPECT_FLOAT_EQ(scaled[i].scale, c.factor);
+    farthest = std::max(farthest, a.length());
+  }
+  EXPECT_GT(farthest, 1.0f) << "the particles have moved off the disc";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ParticleScale, ::testing::Values(
+    ScaleCase{"Unscaled", "1", 1},
+    ScaleCase{"TwoAndAHalf", "2.5", 2.5f},
+    ScaleCase{"Half", "[0.5, 0.5, 1]", 0.5f},
+    ScaleCase{"MirroredTwoAndAHalf", "[-2.5, 2.5, 1]", 2.5f}),
+    [](const ::testing::TestParamInfo<ScaleCase>& i) { return i.param.name; });
+
+TEST_F(Particles, AScaledEffectDrawsItsParticlesLarger) {
+  SpriteDef disc;
+  disc.name = "test_particle_disc";
+  disc.size = {2, 2};
+  disc.shapes.push_back(makeCircle({1, 1}, 1, Color::white()));
+  SpriteLibrary::shared().add(disc);
+  Screen::setSize(100, 100);
+  RenderModule module;
+  // 10 px per unit; a particle 1 unit across at scale 1 covers 5 px about the centre.
+  for (const float scale : {1.0f, 2.5f}) {
+    std::string error;
+    ASSERT_TRUE(engine_.loadSceneFromJson("Test", R"({"objects": [
+        {"name": "Cam", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5,
+                                                                "backgroundColor": "#000000"}]},
+        {"name": "Fx", "scale": )" + std::to_string(scale) + R"(, "components": [{"type": "ParticleSystem",
+            "rate": 0, "bursts": [{"time": 0, "count": 1}], "speed": [0, 0], "size": [1, 1], "lifetime": 5,
+            "sprite": "test_particle_disc", "colorStart": "#ff0000", "colorEnd": "#ff0000", "loop": false,
+            "duration": 10}]}]})", &error)) << error;
+    frames(1);
+    const Renderer2D* frame = module.renderOffscreen(100, 100);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GT(frame->readPixel(50, 50).r, 200) << scale;
+    EXPECT_EQ(frame->readPixel(50 + 8, 50).r > 128, scale > 2) << "8 px out: inside only the 12.5 px radius; " << scale;
+    EXPECT_LT(frame->readPixel(50 + 15, 50).r, 20) << "15 px out is outside both; " << scale;
+  }
   Screen::setSize(1280, 720);
 }
 

@@ -374,10 +374,18 @@ void Engine::disableComponent(Component* c) {
   c->onDisable();
 }
 
+namespace {
+// When a sequence that has just suspended goes on, on the clock its wait counts.
+void scheduleWait(const Time& time, Sequence::promise_type& p, double* resumeAt, bool* waitFrame, bool* unscaled) {
+  *waitFrame = p.waitFrame;
+  *unscaled = p.waitUnscaled;
+  *resumeAt = (p.waitUnscaled ? time.unscaledTime() : time.time()) + p.waitSeconds;
+}
+}  // namespace
+
 void Engine::addSequence(Component* owner, Sequence s) {
-  RunningSequence r{owner, std::move(s), 0, time_.frameCount(), false};
-  r.waitFrame = r.sequence.promise().waitFrame;
-  r.resumeAt = time_.time() + r.sequence.promise().waitSeconds;
+  RunningSequence r{owner, std::move(s), 0, time_.frameCount(), false, false};
+  scheduleWait(time_, r.sequence.promise(), &r.resumeAt, &r.waitFrame, &r.unscaled);
   sequences_.push_back(std::move(r));
 }
 
@@ -484,7 +492,8 @@ void Engine::runSequences() {
       continue;
     }
     if (s.frameStarted >= time_.frameCount()) continue;
-    if (!s.waitFrame && time_.time() + kTimeEpsilon < s.resumeAt) continue;
+    const double now = s.unscaled ? time_.unscaledTime() : time_.time();
+    if (!s.waitFrame && now + kTimeEpsilon < s.resumeAt) continue;
     // Resuming may start new sequences (appended; they wait for a later frame).
     Sequence running = std::move(sequences_[i].sequence);
     running.resume();
@@ -493,8 +502,7 @@ void Engine::runSequences() {
       again.owner.reset();
       continue;
     }
-    again.waitFrame = running.promise().waitFrame;
-    again.resumeAt = time_.time() + running.promise().waitSeconds;
+    scheduleWait(time_, running.promise(), &again.resumeAt, &again.waitFrame, &again.unscaled);
     again.frameStarted = time_.frameCount();
     again.sequence = std::move(running);
   }

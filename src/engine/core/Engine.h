@@ -125,9 +125,10 @@ private:
   struct RunningSequence {
     Handle<Component> owner;
     Sequence sequence;
-    double resumeAt;
+    double resumeAt;  // on the scaled clock, or the unscaled one when `unscaled`
     int64_t frameStarted;
     bool waitFrame;
+    bool unscaled;
   };
 
   // Hook plumbing.

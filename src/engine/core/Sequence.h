@@ -1,11 +1,12 @@
 #pragma once
-// Timed sequences: a component operation written as a coroutine that waits in scaled seconds
-// or for one frame and goes on.
+// Timed sequences: a component operation written as a coroutine that waits in scaled seconds,
+// in unscaled (real) seconds, or for one frame and goes on.
 //
 //   rb::Sequence Panel::reveal() {
 //     co_await rb::waitSeconds(1.0f);
 //     title->setActive(true);
 //     co_await rb::nextFrame();
+//     co_await rb::waitUnscaledSeconds(0.5f);  // goes on while the game is paused
 //     ...
 //   }
 //   startSequence(reveal());
@@ -20,7 +21,8 @@ namespace rb {
 class Sequence {
 public:
   struct promise_type {
-    float waitSeconds = 0;  // scaled seconds still to wait
+    float waitSeconds = 0;  // seconds still to wait
+    bool waitUnscaled = false;  // waitSeconds counts unscaled time (it runs at time scale 0)
     bool waitFrame = false;
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -59,9 +61,11 @@ private:
 
 struct WaitSeconds {
   float seconds;
+  bool unscaled = false;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
     h.promise().waitSeconds = seconds;
+    h.promise().waitUnscaled = unscaled;
     h.promise().waitFrame = false;
   }
   void await_resume() const noexcept {}
@@ -71,12 +75,16 @@ struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
     h.promise().waitSeconds = 0;
+    h.promise().waitUnscaled = false;
     h.promise().waitFrame = true;
   }
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float s) { return {s}; }
+// Scaled seconds: stands still while the time scale is 0.
+inline WaitSeconds waitSeconds(float s) { return {s, false}; }
+// Unscaled (real) seconds: goes on while the time scale is 0 (pause menus, modal offers).
+inline WaitSeconds waitUnscaledSeconds(float s) { return {s, true}; }
 inline NextFrame nextFrame() { return {}; }
 
 }  // namespace rb

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Renderer2D.h"
 
 namespace rb {
@@ -22,6 +23,7 @@ RB_REGISTER(ParticleSystem) {
       .field("sprite", &ParticleSystem::sprite)
       .field("gravity", &ParticleSystem::gravity)
       .field("spread", &ParticleSystem::spread)
+      .field("radius", &ParticleSystem::radius)
       .field("duration", &ParticleSystem::duration)
       .field("loop", &ParticleSystem::loop)
       .field("playOnAwake", &ParticleSystem::playOnAwake)
@@ -70,7 +72,7 @@ void ParticleSystem::simulate(float dt) {
     return p.age >= life;
   });
   for (Particle& p : particles_) {
-    p.velocity.y -= gravity * dt;
+    p.velocity.y -= gravity * p.scale * dt;
     p.position += p.velocity * dt;
   }
 }
@@ -98,17 +100,27 @@ void ParticleSystem::emitBetween(float from, float to) {
   Emit(due);
 }
 
+float ParticleSystem::scaleOf(const Affine2& world) {
+  return 0.5f * (world.xAxis.length() + world.yAxis.length());
+}
+
 void ParticleSystem::emitOne() {
   if (ParticleCount() >= maxParticles) return;
   const Affine2 world = worldTransform2D();
-  const Vec2 up = world.yAxis.length() > 1e-6f ? world.yAxis.normalized() : Vec2{0, 1};
   Random& random = engine().random();
   const float turn = random.range(-0.5f * spread, 0.5f * spread) * kDegToRad;
   const float s = random.range(std::min(speed.x, speed.y), std::max(speed.x, speed.y));
-  const float c = std::cos(turn), n = std::sin(turn);
   Particle p;
   p.position = world.translation;
-  p.velocity = Vec2{up.x * c - up.y * n, up.x * n + up.y * c} * s;
+  if (radius > 0) {
+    // Uniform over the disc: the square root spreads the distances out to the rim.
+    const float r = radius * std::sqrt(random.range(0.0f, 1.0f));
+    const float a = random.range(0.0f, 360.0f) * kDegToRad;
+    p.position = world.apply({r * std::cos(a), r * std::sin(a)});
+  }
+  // The cone about local up, carried into the world by the object's turn, mirror and scale.
+  p.velocity = world.applyLinear(Vec2{-std::sin(turn), std::cos(turn)} * s);
+  p.scale = scaleOf(world);
   particles_.push_back(p);
 }
 
@@ -119,7 +131,7 @@ void ParticleSystem::draw(Renderer2D& renderer) {
   const float life = std::max(lifetime, 1e-6f);
   for (const Particle& p : particles_) {
     const float t = std::clamp(p.age / life, 0.0f, 1.0f);
-    const float scale = lerp(size.x, size.y, t) / side;
+    const float scale = lerp(size.x, size.y, t) * p.scale / side;
     if (scale <= 0) continue;
     renderer.drawSprite(*def, Affine2::fromTrs(p.position, 0, {scale, scale}), lerp(colorStart, colorEnd, t));
   }

@@ -1,9 +1,12 @@
 #pragma once
 // An emitter of short-lived sprites: a steady rate and timed bursts over a cycle of
 // `duration` seconds, optionally looping. Particles live in world space (they stay behind
-// when the emitter moves), leave along the object's up axis within `spread` degrees, fall
-// with `gravity`, and shrink and fade from the start to the end values over their life.
-// Simulated in update() with scaled time and the engine's random generator.
+// when the emitter moves), leave from a disc of `radius` about the object along its up axis
+// within `spread` degrees, fall with `gravity`, and shrink and fade from the start to the
+// end values over their life. The object's world scale scales the whole effect: the disc,
+// the speeds, the gravity and the sizes, so an effect scaled by 2.5 plays 2.5 times as
+// large; each particle keeps the scale it was born with. Simulated in update() with scaled
+// time and the engine's random generator.
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct Particle {
   Vec2 position;
   Vec2 velocity;
   float age = 0;
+  float scale = 1;  // the emitter's world scale at birth: sizes and gravity follow it
 };
 
 class ParticleSystem : public Drawable {
@@ -37,6 +41,7 @@ public:
   std::string sprite = "softDot";
   float gravity = 0;              // world units per second squared, towards -y
   float spread = 30;              // degrees, the whole cone
+  float radius = 0;               // of the emission disc, local units; 0 is a point
   float duration = 1;             // seconds of one cycle; 0 or less: endless
   bool loop = true;
   bool playOnAwake = true;
@@ -61,6 +66,8 @@ private:
   void advanceCycle(float dt);
   void emitBetween(float from, float to);
   void emitOne();
+  // How much the object's world transform scales a length (the mean of its axes' stretch).
+  static float scaleOf(const Affine2& world);
 
   std::vector<Particle> particles_;
   bool playing_ = false;

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Screen.h"
-#include "engine/ui/EventSystem.h"
 
 namespace rb {
 namespace {
@@ -28,7 +27,7 @@ float stickUnit(Sint16 value) { return clamp(static_cast<float>(value) / 32767.0
 
 }  // namespace
 
-Input::Input() : events_(std::make_unique<EventSystem>()) { g_instance = this; }
+Input::Input() { g_instance = this; }
 
 Input::~Input() {
   for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
@@ -217,7 +216,7 @@ void Input::beginFrame() {
   size_t taken = 0;
   while (taken < queue_.size() && apply(queue_[taken])) ++taken;
   queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
-  events_->dispatch(*this);
+  pointerOverUi_ = interface_ && interface_->routePointers(*this);
 }
 
 // ---- SDL ----

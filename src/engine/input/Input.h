@@ -17,11 +17,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/input/InterfaceLayer.h"
 #include "engine/input/Key.h"
 
 namespace rb {
-
-class EventSystem;
 
 // One pressed pointer: the mouse's left button or a touch. Id 0 is the primary pointer.
 struct PointerState {
@@ -91,12 +90,12 @@ public:
   // Events waiting for a later frame (a frame takes one edge per button).
   size_t queuedEvents() const { return queue_.size(); }
 
-  // Set by the interface while it dispatches the frame's pointers.
+  // Set by the interface while it routes the frame's pointers (the on-screen joystick).
   void setOnScreenStick(Vec2 value, bool touched);
-  void setPointerOverUi(bool over) { pointerOverUi_ = over; }
-  // Runs at the end of every beginFrame: the interface sees each frame's pointers before
-  // any game code does.
-  EventSystem& eventSystem() { return *events_; }
+  // The interface layer runs at the end of every beginFrame, so it sees each frame's
+  // pointers before any game code does. Null until the interface installs one.
+  InterfaceLayer* interfaceLayer() const { return interface_.get(); }
+  void setInterfaceLayer(std::unique_ptr<InterfaceLayer> layer) { interface_ = std::move(layer); }
 
   void beginFrame() override;
 
@@ -113,7 +112,7 @@ private:
   void handleTouch(const SDL_TouchFingerEvent& e);
   void handleController(const SDL_Event& e);
 
-  std::unique_ptr<EventSystem> events_;
+  std::unique_ptr<InterfaceLayer> interface_;
   std::vector<InputEvent> queue_;
   std::vector<PointerState> pointers_;
   Vec2 primaryPosition_;

@@ -9,8 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/InputField.h"
 
 namespace rb {
 namespace {
@@ -83,11 +81,11 @@ Json tapAndRun(Driver& driver, Input& in, Vec2 at) {
 }  // namespace
 
 bool tapPoint(const GameObject& object, Vec2* out, std::string* error) {
-  UiBox box;
-  if (Canvas::boxOf(object, &box)) {
-    *out = box.center();
-    return true;
-  }
+  if (const InterfaceLayer* ui = Input::instance() ? Input::instance()->interfaceLayer() : nullptr)
+    if (const std::optional<Vec2> at = ui->widgetPoint(object)) {
+      *out = *at;
+      return true;
+    }
   const Camera* camera = Camera::main();
   if (!camera) {
     if (error) *error = "there is no camera to see \"" + object.name + "\" through";
@@ -182,8 +180,8 @@ void registerInputCommands(Driver& driver) {
     if (!in) return Driver::error(noInput);
     if (!c.contains("text") || !c["text"].is_string()) return Driver::error("text: expected \"text\": a string");
     in->typeText(c["text"].get<std::string>());
-    const InputField* field = InputField::focused();
-    return Driver::ok(Json{{"focused", field ? Json(field->gameObject()->name) : Json(nullptr)}});
+    const GameObject* field = in->interfaceLayer() ? in->interfaceLayer()->textTarget() : nullptr;
+    return Driver::ok(Json{{"focused", field ? Json(field->name) : Json(nullptr)}});
   });
 }
 

@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/WorldCanvas.h"
 
 namespace rb {
 namespace {
@@ -16,7 +19,7 @@ std::vector<Canvas*>& enabledCanvases() {
 }
 
 void layoutTree(GameObject& o, const UiBox& parent, std::vector<UiNode>& out) {
-  if (!o.activeInHierarchy() || o.getComponent<Canvas>()) return;
+  if (!o.activeInHierarchy() || Canvas::isRoot(o)) return;
   const UiBox box = RectTransform::place(o, parent);
   out.push_back({&o, box});
   for (size_t i = 0; i < o.childCount(); ++i) layoutTree(*o.child(i), box, out);
@@ -48,30 +51,46 @@ float Canvas::scaleFactor() const {
                         referenceResolution, matchWidthOrHeight);
 }
 
-std::vector<UiNode> Canvas::layout() const {
+bool Canvas::isRoot(const GameObject& o) { return o.getComponent<Canvas>() || o.getComponent<WorldCanvas>(); }
+
+std::vector<UiNode> Canvas::layoutFrom(GameObject& root, const UiBox& rootBox) {
   std::vector<UiNode> out;
-  GameObject* self = gameObject();
-  if (!self || !self->activeInHierarchy()) return out;
-  const float s = scaleFactor();
-  const UiBox root{{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, {s, s}};
-  out.push_back({self, root});
-  for (size_t i = 0; i < self->childCount(); ++i) layoutTree(*self->child(i), root, out);
+  out.push_back({&root, rootBox});
+  for (size_t i = 0; i < root.childCount(); ++i) layoutTree(*root.child(i), rootBox, out);
   return out;
+}
+
+std::vector<UiNode> Canvas::layout() const {
+  GameObject* self = gameObject();
+  if (!self || !self->activeInHierarchy()) return {};
+  const float s = scaleFactor();
+  return layoutFrom(*self, {{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, {s, s}});
 }
 
 bool Canvas::boxOf(const GameObject& object, UiBox* out) {
   std::vector<const GameObject*> chain;
-  const Canvas* canvas = nullptr;
-  for (const GameObject* o = &object; o; o = o->parent()) {
-    if ((canvas = o->getComponent<Canvas>())) break;
-    chain.push_back(o);
+  const GameObject* root = &object;
+  for (; root && !isRoot(*root); root = root->parent()) chain.push_back(root);
+  if (!root) return false;
+  UiBox box;
+  if (const Canvas* canvas = root->getComponent<Canvas>()) {
+    const float s = canvas->scaleFactor();
+    box = {{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, {s, s}};
+  } else if (!root->getComponent<WorldCanvas>()->rootBox(&box)) {
+    return false;
   }
-  if (!canvas) return false;
-  const float s = canvas->scaleFactor();
-  UiBox box{{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, {s, s}};
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) box = RectTransform::place(**it, box);
   if (out) *out = box;
   return true;
+}
+
+void Canvas::drawNodes(Renderer2D& renderer, const std::vector<UiNode>& nodes) {
+  for (const UiNode& node : nodes)
+    for (size_t i = 0; i < node.object->componentCount(); ++i) {
+      Component* c = node.object->component(i);
+      if (!c->enabled()) continue;
+      if (auto* element = dynamic_cast<UiElement*>(c)) element->drawUi(renderer, node.box);
+    }
 }
 
 std::vector<Canvas*> Canvas::inDrawOrder() {
@@ -80,19 +99,13 @@ std::vector<Canvas*> Canvas::inDrawOrder() {
   return list;
 }
 
-void Canvas::drawScreen(Renderer2D& renderer) {
-  for (const UiNode& node : layout())
-    for (size_t i = 0; i < node.object->componentCount(); ++i) {
-      Component* c = node.object->component(i);
-      if (!c->enabled()) continue;
-      if (auto* element = dynamic_cast<UiElement*>(c)) element->drawUi(renderer, node.box);
-    }
-}
+void Canvas::drawScreen(Renderer2D& renderer) { drawNodes(renderer, layout()); }
 
 void Canvas::onEnable() {
   auto& list = enabledCanvases();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
   ScreenLayer::add(this);
+  EventSystem::attach();  // the interface takes presses from here on
 }
 
 void Canvas::onDisable() {

@@ -3,7 +3,7 @@
 // are the widgets, drawn parents first, later siblings on top; canvases draw in ascending
 // sortOrder. The scaler maps reference pixels to screen pixels: the width ratio and the
 // height ratio are blended in log space by matchWidthOrHeight (0 = width, 1 = height).
-// A descendant with a Canvas of its own belongs to that canvas instead.
+// A descendant with a Canvas (or a WorldCanvas) of its own belongs to that one instead.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -31,10 +31,18 @@ public:
 
   // Every active object of this canvas with its box, in draw order (the canvas first).
   std::vector<UiNode> layout() const;
-  // The object's box when it belongs to a canvas: false when none is above it.
+  // The object's box when it belongs to a canvas, screen or world: false when none is above
+  // it (or a world canvas has no camera to be seen through).
   static bool boxOf(const GameObject& object, UiBox* out);
   // Enabled canvases in draw order.
   static std::vector<Canvas*> inDrawOrder();
+  // The object carries a Canvas or a WorldCanvas: the root of an interface.
+  static bool isRoot(const GameObject& object);
+  // The root and its active descendants with their boxes, in draw order, the root's box
+  // given; a nested root and its descendants are left to it.
+  static std::vector<UiNode> layoutFrom(GameObject& root, const UiBox& rootBox);
+  // Draws every enabled widget component of the nodes, in order.
+  static void drawNodes(Renderer2D& renderer, const std::vector<UiNode>& nodes);
 
   ~Canvas() override;
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/WorldCanvas.h"
 
 namespace rb {
 namespace {
@@ -26,7 +27,7 @@ Component* handlerAtOrAbove(GameObject* o) {
       Component* c = o->component(i);
       if (c->enabled() && dynamic_cast<PointerHandler*>(c)) return c;
     }
-    if (o->getComponent<Canvas>()) break;
+    if (Canvas::isRoot(*o)) break;
   }
   return nullptr;
 }
@@ -40,7 +41,25 @@ PointerHandler* handlerOf(const Handle<Component>& h) {
 
 EventSystem* EventSystem::instance() {
   Input* in = Input::instance();
-  return in ? &in->eventSystem() : nullptr;
+  return in ? dynamic_cast<EventSystem*>(in->interfaceLayer()) : nullptr;
+}
+
+EventSystem* EventSystem::attach() {
+  Input* in = Input::instance();
+  if (!in) return nullptr;
+  if (!in->interfaceLayer()) in->setInterfaceLayer(std::make_unique<EventSystem>());
+  return instance();
+}
+
+std::optional<Vec2> EventSystem::widgetPoint(const GameObject& object) const {
+  UiBox box;
+  if (!Canvas::boxOf(object, &box)) return std::nullopt;
+  return box.center();
+}
+
+const GameObject* EventSystem::textTarget() const {
+  const InputField* field = InputField::focused();
+  return field ? field->gameObject() : nullptr;
 }
 
 GameObject* EventSystem::currentWidget() {
@@ -59,12 +78,18 @@ bool EventSystem::pointerCaptured() {
 }
 
 GameObject* EventSystem::widgetAt(Vec2 point) {
-  const std::vector<Canvas*> canvases = Canvas::inDrawOrder();
-  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
-    const std::vector<UiNode> nodes = (*c)->layout();
+  auto topmostIn = [point](const std::vector<UiNode>& nodes) -> GameObject* {
     for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
       if (n->box.contains(point) && blocks(*n->object)) return n->object;
-  }
+    return nullptr;
+  };
+  // Screen canvases are drawn over the whole world, world canvases among it: the nearest first.
+  const std::vector<Canvas*> canvases = Canvas::inDrawOrder();
+  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c)
+    if (GameObject* hit = topmostIn((*c)->layout())) return hit;
+  const std::vector<WorldCanvas*> world = WorldCanvas::inDrawOrder();
+  for (auto c = world.rbegin(); c != world.rend(); ++c)
+    if (GameObject* hit = topmostIn((*c)->layout())) return hit;
   return nullptr;
 }
 
@@ -106,7 +131,7 @@ void EventSystem::continuePress(Press& press, Vec2 position, bool up) {
   calling_.reset();
 }
 
-void EventSystem::dispatch(Input& in) {
+bool EventSystem::routePointers(Input&) {
   // A press ends with its release, or early when its widget or handler goes away (a handler
   // that comes back is not handed the rest of an old press).
   std::erase_if(presses_, [](const Press& p) {
@@ -126,8 +151,7 @@ void EventSystem::dispatch(Input& in) {
     if (!present && !presses_[i].released) continuePress(presses_[i], Input::pointerPosition(), true);
   }
   const bool captured = findPress(0) != nullptr;
-  in.setPointerOverUi(captured || (!Input::pointerHeld() && !Input::pointerUp() &&
-                                    widgetAt(Input::pointerPosition()) != nullptr));
+  return captured || (!Input::pointerHeld() && !Input::pointerUp() && widgetAt(Input::pointerPosition()) != nullptr);
 }
 
 }  // namespace rb

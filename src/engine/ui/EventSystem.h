@@ -1,6 +1,7 @@
 #pragma once
-// Routes presses to the interface. The Input module owns it and runs it at the end of its
-// beginFrame, once the frame's pointers are known: a pointer that goes
+// Routes presses to the interface. It installs itself on the Input module (which owns it and
+// runs it at the end of its beginFrame, once the frame's pointers are known) as soon as a
+// canvas is enabled. A pointer that goes
 // down over a widget that blocks the pointer (an image or text with raycastTarget, a button,
 // a joystick, a text field) is taken by the nearest handler at or above that widget; the
 // handler then gets that press's drags and its release. Such a press is "captured": world
@@ -8,16 +9,18 @@
 // world press wherever it moves.
 #include <vector>
 
+#include "engine/input/InterfaceLayer.h"
 #include "engine/ui/Canvas.h"
 
 namespace rb {
 
-class Input;
-
-class EventSystem {
+class EventSystem final : public InterfaceLayer {
 public:
   // The running input module's, or null.
   static EventSystem* instance();
+  // The running input module's, installed there if it has none yet; null without an input
+  // module (or when another interface layer is installed).
+  static EventSystem* attach();
   // The widget that took the current press: inside a handler call, that handler's object;
   // otherwise the primary pointer's press (or any press); null when no press is on a widget.
   // A press stays current through its release frame.
@@ -27,8 +30,11 @@ public:
   // The topmost widget that blocks the pointer at a screen point, or null.
   static GameObject* widgetAt(Vec2 screenPoint);
 
-  // Hands this frame's pointers to the widgets and tells the input what the interface took.
-  void dispatch(Input& input);
+  // Hands this frame's pointers to the widgets; true when the primary pointer's press is
+  // the interface's (or, with no press, the pointer hovers over a blocking widget).
+  bool routePointers(Input& input) override;
+  std::optional<Vec2> widgetPoint(const GameObject& object) const override;
+  const GameObject* textTarget() const override;
 
 private:
   struct Press {
