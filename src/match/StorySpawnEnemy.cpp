@@ -31,14 +31,15 @@ void StorySpawnEnemy::update() {
 }
 
 void StorySpawnEnemy::spawnCheck() {
+  // Measured from the body: the fighter root stays where the fighter was placed while its
+  // ragdoll moves, so only the body says where the player is now.
   const GameObject* h = hero.get();
-  const GameObject* heroRoot = h ? h->parent() : nullptr;
   const GameObject* s1 = spawn1.get();
   const GameObject* s2 = spawn2.get();
   float d1 = 0, d2 = 0;
-  if (heroRoot && s1 && s2) {
-    d1 = (heroRoot->position() - s1->position()).length();
-    d2 = (heroRoot->position() - s2->position()).length();
+  if (h && s1 && s2) {
+    d1 = (h->position() - s1->position()).length();
+    d2 = (h->position() - s2->position()).length();
   }
   if (numEnemy == 1) return;
   numEnemy += 1;
