@@ -21,8 +21,12 @@ void StorySpawnEnemy::awake() {
     GameObject* body = e.get();
     if (body && body != first && body->parent()) body->parent()->setActive(false);
   }
+  findHero();
+}
+
+// The player may be created after this object; a missing one is looked for again at the spawn.
+void StorySpawnEnemy::findHero() {
   if (GameObject* h = engine().find("HERO")) hero = h->findChild("_BodyMain");
-  if (!hero) logLine("StorySpawnEnemy: no \"HERO\" with a \"_BodyMain\"; the second opponent comes at spawn2");
 }
 
 void StorySpawnEnemy::update() {
@@ -31,6 +35,7 @@ void StorySpawnEnemy::update() {
 }
 
 void StorySpawnEnemy::spawnCheck() {
+  if (!hero.wasSet()) findHero();
   // Measured from the body: the fighter root stays where the fighter was placed while its
   // ragdoll moves, so only the body says where the player is now.
   const GameObject* h = hero.get();
@@ -50,6 +55,7 @@ void StorySpawnEnemy::spawnCheck() {
     logLine("StorySpawnEnemy: the second opponent is gone; nobody comes");
     return;
   }
+  if (!h) logLine("StorySpawnEnemy: no \"HERO\" with a \"_BodyMain\"; the second opponent comes at spawn2");
   const GameObject* at = d1 > d2 ? s1 : s2;
   // Moved before it is switched on: its set-up creates its weapon where the body stands.
   if (at) root->setPosition(at->position());

@@ -23,6 +23,7 @@ public:
 
 private:
   void spawnCheck();
+  void findHero();
 };
 
 }  // namespace rb
