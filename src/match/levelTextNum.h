@@ -1,0 +1,19 @@
+#pragma once
+// The "LEVEL n" caption of a story level, riding on the main camera. Outside story levels it
+// removes itself before it is ever drawn.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+namespace rb {
+
+class levelTextNum : public Component {
+  RB_COMPONENT(levelTextNum)
+public:
+  Handle<GameObject> texts;  // three text objects (the caption and its outline layers)
+  Handle<GameObject> texts1;
+  Handle<GameObject> texts2;
+
+  void start() override;
+};
+
+}  // namespace rb
