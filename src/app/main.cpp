@@ -23,6 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenModule.h"
+#include "services/ads/AdsCommands.h"
 #include "services/analytics/AnalyticsCommands.h"
 #include "services/analytics/AnalyticsSdk.h"
 
@@ -97,6 +98,7 @@ void addDriverCommands(rb::Driver& driver) {
   rb::registerGraphicsCommands(driver);
   rb::registerInputCommands(driver);
   rb::registerAnalyticsCommands(driver);
+  rb::registerAdsCommands(driver);
 }
 
 int run(const rb::Options& options) {

@@ -12,7 +12,13 @@
 namespace rb {
 namespace {
 
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
+// Keeps the start of the body and takes the rest without keeping it.
+size_t keepBodyStart(char* data, size_t size, size_t count, void* body) {
+  auto* kept = static_cast<std::string*>(body);
+  const size_t n = size * count;
+  if (kept->size() < InternetProbe::kBodyKeep) kept->append(data, std::min(n, InternetProbe::kBodyKeep - kept->size()));
+  return n;
+}
 
 int onProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(cancel)->load() ? 1 : 0;  // non-zero aborts
@@ -49,6 +55,7 @@ bool InternetProbe::start(const std::string& url, double timeoutSeconds) {
   cancel_ = false;
   status_ = 0;
   detail_.clear();
+  body_.clear();
   state_ = State::Pending;
   worker_ = std::thread(&InternetProbe::run, this, url, timeoutMs);
   return true;
@@ -65,6 +72,8 @@ int InternetProbe::httpStatus() const { return state_.load() == State::Pending ?
 std::string InternetProbe::detail() const {
   return state_.load() == State::Pending ? std::string() : detail_;
 }
+
+std::string InternetProbe::body() const { return state_.load() == State::Pending ? std::string() : body_; }
 
 void InternetProbe::finish(State state, int status, std::string detail) {
   status_ = status;
@@ -89,7 +98,8 @@ void InternetProbe::run(std::string url, long timeoutMs) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Ragblade");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBodyStart);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body_);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel_);

@@ -35,6 +35,9 @@ public:
   int httpStatus() const;
   // What went wrong or right, for the log; "" while pending.
   std::string detail() const;
+  // The first kBodyKeep bytes of the answer's body; "" while pending or without an answer.
+  std::string body() const;
+  static constexpr size_t kBodyKeep = 1024;
 
 private:
   void run(std::string url, long timeoutMs);
@@ -46,6 +49,7 @@ private:
   std::atomic<bool> cancel_{false};
   int status_ = 0;      // written by the worker before state_ leaves Pending
   std::string detail_;  // likewise
+  std::string body_;    // filled by the worker while pending
 };
 
 const char* toString(InternetProbe::State state);
