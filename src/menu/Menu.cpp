@@ -465,7 +465,7 @@ void Menu::Back() {
     return ShopMenu(engine().find("b_offerDay"));
   if (gameObject()->position().x != kStoryX) return GameType(engine().find("b_story"));
   GameObject* panel = engine().find("QuitPanel");
-  if (panel) engine().instantiate(panel, panel->position(), panel->rotation());
+  if (panel) engine().instantiate(panel, Vec3{0, 0, panel->position().z}, panel->rotation());
   else logLine("Menu: no \"QuitPanel\" (Esc on the main page asks nothing)");
 }
 
