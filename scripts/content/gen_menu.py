@@ -429,7 +429,7 @@ def shop_slot(i, x):
                 spr("bgWeapon", "menu_slot_tint", (0, 0.02), 12, color=[1, 1, 1, 0.05], scale=[0.6, 0.6, 1]),
                 spr("gem", "menu_gem", (-0.3, -1.05), 16, scale=0.55),
                 text("t_price", "", (-0.1, -1.05), 0.24, 16, [0.7, 0.95, 1, 1], align=0),
-                button("b_buyWeap", "menu_btn_green", (0, -1.6), (2.4, 0.7), "BUY", 0.22, 16, scale=[0.6, 0.6, 1]),
+                button("b_buyWeap", "menu_btn_green", (0, -1.6), (4.0, 1.2), "BUY", 0.5, 16, scale=[0.6, 0.6, 1]),
             ]),
     ])
 
