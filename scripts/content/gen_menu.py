@@ -460,12 +460,12 @@ def info_page():
     kids = [spr("panel", "menu_page_panel", (0, -0.25), 5), title("How to fight", (0, 2.45))]
     for i, line in enumerate(INFO_TEXT):
         kids.append(text(f"t_info{i}", line, (0, 1.5 - i * 0.62), 0.34, 30, TEXT, bold=False))
-    kids.append(button("b_insta", "menu_btn_green", (0, -2.4), (6.2, 1.0), None, order=20, scale=[1.5, 0.8, 1], children=[
-        text("label", "Visit our community", (-0.55, 0.16), 0.26, 22, TEXT, outline=0.02),
-        spr("coin", "menu_coin", (-0.95, -0.2), 22, scale=[0.4, 0.6, 1]),
-        text("t_goldReward", "+3000", (-0.78, -0.2), 0.22, 22, [1, 0.92, 0.55, 1], align=0),
-        spr("gem", "menu_gem", (0.25, -0.2), 22, scale=[0.4, 0.6, 1]),
-        text("t_gemReward", "+40", (0.42, -0.2), 0.22, 22, [0.7, 0.95, 1, 1], align=0)]))
+    kids.append(button("b_insta", "menu_btn_green", (0, -2.4), (4.1, 1.25), None, order=20, children=[
+        text("label", "Visit our community", (0, 0.22), 0.3, 22, TEXT, outline=0.02),
+        spr("coin", "menu_coin", (-1.15, -0.25), 22, scale=0.6),
+        text("t_goldReward", "+3000", (-0.9, -0.25), 0.28, 22, [1, 0.92, 0.55, 1], align=0),
+        spr("gem", "menu_gem", (0.45, -0.25), 22, scale=0.6),
+        text("t_gemReward", "+40", (0.7, -0.25), 0.28, 22, [0.7, 0.95, 1, 1], align=0)]))
     return obj("InfoPage", (-300, 0), children=kids)
 
 

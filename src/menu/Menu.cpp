@@ -251,11 +251,11 @@ void Menu::HitButton(GameObject* button) {
          if (GameObject* wheel = need("Menu", "400.Ruletka", "the paid spin does not turn the wheel"))
            wheel->sendMessage("DoSpin");
        }},
-      {"b_spinMenu", [](Menu& m, GameObject*) { m.moveRootX(kWheelX); }},
+      {"b_spinMenu", [](Menu& m, GameObject* b) { m.openPage(b, kWheelX); }},
       {"b_achievements",
-       [](Menu& m, GameObject*) {
+       [](Menu& m, GameObject* b) {
          if (GameObject* marker = engine().find("redMarkerAchi")) marker->setLocalPosition({-9999, 9999, 0});
-         m.moveRootX(kAchievementsX);
+         m.openPage(b, kAchievementsX);
        }},
       {"b_achi", [](Menu&, GameObject* b) { b->sendMessage("GetAchiv"); }},
       {"b_freeSpin",
@@ -263,7 +263,7 @@ void Menu::HitButton(GameObject* button) {
          watchVideo(b);
          profile::setInt(key::spine, todayDay());
        }},
-      {"b_info", [](Menu& m, GameObject*) { m.moveRootX(kInfoX); }},
+      {"b_info", [](Menu& m, GameObject* b) { m.openPage(b, kInfoX); }},
       {"b_sound", [](Menu& m, GameObject* b) { m.toggleVolume(b, false); }},
       {"b_shop", [](Menu& m, GameObject* b) { m.GameType(b); }},
       {"b_story", [](Menu& m, GameObject* b) { m.GameType(b); }},
@@ -390,6 +390,13 @@ void Menu::toggleVolume(GameObject* button, bool swapSprite) {
 void Menu::moveRootX(float x) {
   const Vec3 p = gameObject()->position();
   gameObject()->setPosition({x, p.y, p.z});
+}
+
+// The pages GameType does not handle still move the tab highlight, so it never points at a page
+// that is not shown.
+void Menu::openPage(GameObject* tab, float x) {
+  if (tab && tab->parent() == (bg_buttonMain ? bg_buttonMain->parent() : nullptr)) menu::moveOnto(bg_buttonMain.get(), tab);
+  moveRootX(x);
 }
 
 void Menu::showRedMarkerItems(bool shown) {

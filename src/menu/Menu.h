@@ -79,6 +79,7 @@ public:
 
 private:
   void moveRootX(float x);
+  void openPage(GameObject* tab, float x);
   void runFirstStart();
   void setButtonsLocked(bool locked);
   void showRedMarkerItems(bool shown);
