@@ -232,14 +232,14 @@ def tab_x(i):
 def top_bar():
     return obj("TopBar", (0, 4.75), children=[
         spr("bar", "menu_topbar", (0, 0), 50),
-        spr("goldBox", "menu_balance", (4.75, 0), 51),
-        spr("goldIcon", "menu_coin", (3.55, 0), 53),
-        text("CoinText", "0", (3.95, 0), 0.42, 54, [1, 0.92, 0.55, 1], align=0),
-        spr("gemBox", "menu_balance", (7.85, 0), 51),
-        spr("gemIcon", "menu_gem", (6.65, 0), 53),
-        text("DiamondText", "0", (7.05, 0), 0.42, 54, [0.7, 0.95, 1, 1], align=0),
-        button("b_shopRew", "menu_btn_small", (9.05, 0), (0.62, 0.62), "+", 0.42, 55, children=[], extra=[]),
-        button("b_sound", "menu_btn_small", (1.55, 0), (0.9, 0.82), None, order=55,
+        spr("goldBox", "menu_balance", (4.2, 0), 51),
+        spr("goldIcon", "menu_coin", (3.0, 0), 53),
+        text("CoinText", "0", (3.4, 0), 0.42, 54, [1, 0.92, 0.55, 1], align=0),
+        spr("gemBox", "menu_balance", (7.3, 0), 51),
+        spr("gemIcon", "menu_gem", (6.1, 0), 53),
+        text("DiamondText", "0", (6.5, 0), 0.42, 54, [0.7, 0.95, 1, 1], align=0),
+        button("b_shopRew", "menu_btn_small", (9.15, 0), (0.62, 0.62), "+", 0.42, 55, children=[], extra=[]),
+        button("b_sound", "menu_btn_small", (1.2, 0), (0.9, 0.82), None, order=55,
                children=[spr("icon", "menu_sound", (0, 0.02), 57)]),
     ])
 
