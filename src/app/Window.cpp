@@ -13,7 +13,7 @@ WindowModule::~WindowModule() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-bool WindowModule::open(const char* title, std::string* error) {
+bool WindowModule::open(const char* title, std::string* error, int width, int height) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = std::string("no display for the game window: ") + SDL_GetError();
@@ -30,7 +30,10 @@ bool WindowModule::open(const char* title, std::string* error) {
   }
   int w = 1280, h = 720;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  if (width > 0 && height > 0) {
+    w = width;
+    h = height;
+  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     // Keep 16:9 while fitting inside the display with a margin for the frame.
     const float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
     w = static_cast<int>(w * fit);

@@ -16,7 +16,9 @@ public:
   WindowModule& operator=(const WindowModule&) = delete;
 
   // Opens the window (1280x720, or smaller to fit the display); false with a message.
-  bool open(const char* title, std::string* error);
+  // width and height above 0 ask for that drawable size exactly (the driver's --screen); otherwise
+  // a 16:9 window that fits the display.
+  bool open(const char* title, std::string* error, int width = 0, int height = 0);
   SDL_Window* window() const { return window_; }
   bool quitRequested() const { return quit_; }
 

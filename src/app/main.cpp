@@ -113,7 +113,8 @@ int run(const rb::Options& options) {
   if (windowed) {
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
-    if (!window->open("Ragblade", &error)) {
+    const bool sized = options.drive;  // a driven window takes --screen (default 1280x720)
+    if (!window->open("Ragblade", &error, sized ? options.screenWidth : 0, sized ? options.screenHeight : 0)) {
       std::fprintf(stderr, "ragblade: %s\n(use --drive to run without a window)\n", error.c_str());
       return 2;
     }

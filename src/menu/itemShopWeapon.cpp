@@ -1,0 +1,48 @@
+#include "menu/itemShopWeapon.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "menu/Menu.h"
+#include "menu/MenuUi.h"
+#include "profile/Profile.h"
+#include "profile/ProfileKeys.h"
+#include "profile/WeaponCollector.h"
+
+namespace rb {
+
+RB_REGISTER(itemShopWeapon) {
+  t.field("prefsName", &itemShopWeapon::prefsName)
+      .field("textPrice", &itemShopWeapon::textPrice)
+      .field("price", &itemShopWeapon::price)
+      .field("weapNum", &itemShopWeapon::weapNum)
+      .field("sdwWeapon", &itemShopWeapon::sdwWeapon)
+      .op("BuyItem", &itemShopWeapon::BuyItem);
+}
+
+void itemShopWeapon::start() {
+  sdwWeapon = gameObject()->findChild("bgWeapon");
+  weapNum = profile::getInt(prefsName);
+  GameObject* o = engine().find("_WeaponCollector");
+  const WeaponCollector* catalogue = o ? o->getComponent<WeaponCollector>() : nullptr;
+  if (!catalogue) return logLine("itemShopWeapon: no \"_WeaponCollector\" (slot " + prefsName + " shows nothing)");
+  menu::setSprite(gameObject(), catalogue->pictureSprite(weapNum));
+  price = catalogue->priceOf(weapNum);
+  menu::setText(textPrice.get(), std::to_string(price));
+  if (sdwWeapon && WeaponCollector::hasTint(weapNum)) menu::setColor(sdwWeapon.get(), WeaponCollector::tierTint(weapNum));
+}
+
+void itemShopWeapon::BuyItem() {
+  if (profile::getInt(profile::key::gem) < price) {
+    if (GameObject* box = engine().find("ShopMenu")) box->setLocalPosition({0, 200, 0});
+    return;
+  }
+  GameObject* menuObject = engine().find("Menu");
+  Menu* menu = menuObject ? menuObject->getComponent<Menu>() : nullptr;
+  if (!menu) return logLine("itemShopWeapon: no \"Menu\" (nothing is bought)");
+  menu->SetGoldGem(0, -price);
+  menu->AddWeaponItem(weapNum);
+  engine().destroy(gameObject());
+}
+
+}  // namespace rb
