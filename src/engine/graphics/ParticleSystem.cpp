@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Renderer2D.h"
 
 namespace rb {

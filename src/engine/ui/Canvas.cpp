@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Screen.h"
 #include "engine/ui/RectTransform.h"
 

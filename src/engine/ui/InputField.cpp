@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer2D.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Reflection.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer2D.h"
 

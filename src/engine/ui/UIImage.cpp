@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/SpriteLibrary.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/UIButton.h"
