@@ -7,6 +7,8 @@
 namespace rb {
 
 struct Options {
+  bool help = false;       // --help: print helpText() and stop
+  bool version = false;    // --version: print versionText() and stop
   bool drive = false;      // automation driver on stdin/stdout
   bool window = false;     // with --drive: show a real window too
   std::string profile;     // profile file; empty: the default location
@@ -22,6 +24,11 @@ struct Options {
 
 // Parses argv; false with a message on bad input.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+// The short form, shown after a bad command line.
 const char* usageText();
+// Every option explained, and the controls.
+const char* helpText();
+// "ragblade <version>".
+const char* versionText();
 
 }  // namespace rb

@@ -159,9 +159,18 @@ int main(int argc, char** argv) {
   rb::Options options;
   std::string error;
   if (!rb::parseOptions(argc, argv, options, error)) {
-    if (!error.empty()) std::fprintf(stderr, "ragblade: %s\n", error.c_str());
+    std::fprintf(stderr, "ragblade: %s\n", error.c_str());
     std::fputs(rb::usageText(), stderr);
-    return error.empty() ? 0 : 2;
+    std::fputs("Try ragblade --help for every option and the controls.\n", stderr);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(rb::helpText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts(rb::versionText());
+    return 0;
   }
   if (!options.subcommand.empty() && options.subcommand != "sim") {
     std::fprintf(stderr, "ragblade: unknown command %s\n", options.subcommand.c_str());

@@ -1,6 +1,7 @@
 #include "fight/BotMovePivot.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/RigidBody2D.h"

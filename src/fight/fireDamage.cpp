@@ -1,6 +1,7 @@
 #include "fight/fireDamage.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "fight/Stats.h"
 
 namespace rb {

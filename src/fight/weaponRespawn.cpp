@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "fight/AdditionalStats.h"
 #include "profile/Profile.h"
 #include "fight/FightWeaponRecord.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Each component (and each plain-data struct used in component fields) declares its fields and
-// operations once. That one declaration serves scene loading, copying, named messages, the
-// automation driver and button bindings.
+// operations once: RB_COMPONENT in its header (from engine/core/ReflectionFwd.h), RB_REGISTER in
+// its .cpp, which includes this header itself. That one declaration serves scene loading,
+// copying, named messages, the automation driver and button bindings.
 //
 //   class Spinner : public rb::Component {
 //     RB_COMPONENT(Spinner)
@@ -22,6 +23,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Value.h"
 
 namespace rb {
@@ -29,7 +31,6 @@ namespace rb {
 using Json = nlohmann::json;
 class Component;
 class GameObject;
-class TypeInfo;
 
 // Maps objects of a copied tree to their copies.
 class RemapTable {
@@ -432,24 +433,6 @@ TypeInfo buildType(const char* typeName, const TypeInfo* base, void (*describe)(
 
 }  // namespace rb
 
-// Inside the class body of a component deriving directly from rb::Component (or from a base
-// given with RB_COMPONENT_BASE).
-#define RB_COMPONENT(T)                                                       \
-public:                                                                       \
-  static const ::rb::TypeInfo& staticType();                                  \
-  const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
-  static const ::rb::TypeInfo* staticBase() { return nullptr; }               \
-                                                                              \
-private:
-
-#define RB_COMPONENT_DERIVED(T, Base)                                         \
-public:                                                                       \
-  static const ::rb::TypeInfo& staticType();                                  \
-  const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
-  static const ::rb::TypeInfo* staticBase() { return &Base::staticType(); }   \
-                                                                              \
-private:
-
 // In one .cpp: the body describes fields and operations through the builder `t`.
 #define RB_REGISTER(T)                                                                  \
   static void rbDescribe_##T(::rb::TypeBuilder<T>& t);                                  \
@@ -459,9 +442,6 @@ private:
   }                                                                                     \
   static const bool rbRegistered_##T = (::rb::registerType(T::staticType()), true);     \
   static void rbDescribe_##T([[maybe_unused]] ::rb::TypeBuilder<T>& t)
-
-// Plain-data structs used as field types (for example list entries).
-#define RB_STRUCT(T) static const ::rb::TypeInfo& staticStruct();
 
 #define RB_REGISTER_STRUCT(T)                                                            \
   static void rbDescribe_##T(::rb::TypeBuilder<T>& t);                                   \

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
 RB_REGISTER(BoxCollider2D) { t.field("size", &BoxCollider2D::size); }

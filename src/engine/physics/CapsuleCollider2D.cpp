@@ -1,5 +1,7 @@
 #include "engine/physics/CapsuleCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
 RB_REGISTER(CapsuleCollider2D) {

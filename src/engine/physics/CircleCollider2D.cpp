@@ -1,5 +1,7 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
 RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius); }

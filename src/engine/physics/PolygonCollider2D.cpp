@@ -1,5 +1,6 @@
 #include "engine/physics/PolygonCollider2D.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/physics/PolygonSplit.h"
 
 namespace rb {

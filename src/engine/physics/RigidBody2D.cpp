@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
 
