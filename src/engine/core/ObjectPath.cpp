@@ -19,6 +19,10 @@ bool parseStep(std::string_view text, PathStep& step, std::string* error) {
     setError(error, "empty name in the path");
     return false;
   }
+  if (text.back() != ']' && text.find('[') != std::string_view::npos) {
+    setError(error, "\"" + std::string(text) + "\": an index is written name[number]");
+    return false;
+  }
   if (text.back() == ']') {
     const size_t open = text.rfind('[');
     if (open == std::string_view::npos || open == 0) {
