@@ -46,8 +46,14 @@ protected:
 };
 
 TEST_F(DriverFightState, StartSceneEventsAndComputerFighterStateAreThere) {
-  const std::vector<Json> first = session(dir_, "TrainingRoom", {{{"cmd", "events"}}, {{"cmd", "find"}, {"component", "BOT"}}});
-  ASSERT_EQ(first.size(), 2u);
+  const std::vector<Json> first = session(dir_, "TrainingRoom",
+                                          {{{"cmd", "events"}},
+                                           {{"cmd", "find"}, {"component", "BOT"}},
+                                           {{"cmd", "events"}},
+                                           {{"cmd", "events"}, {"all", true}}});
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[2]["events"], Json::array()) << "each event is answered once";
+  EXPECT_EQ(first[3]["events"], first[0]["events"]) << "all: every event since the session began";
   std::vector<std::string> names;
   for (const Json& e : first[0]["events"]) names.push_back(e["name"]);
   EXPECT_NE(std::find(names.begin(), names.end(), "LevelStart"), names.end())

@@ -155,8 +155,10 @@ Json Driver::handle(const Json& c) {
   }
   // Every error names its command, also those of commands added by other layers.
   if (answer.is_object() && answer.value("ok", true) == false && answer.contains("error") &&
-      answer["error"].is_string() && !answer["error"].get<std::string>().starts_with(cmd + ":"))
-    answer["error"] = cmd + ": " + answer["error"].get<std::string>();
+      answer["error"].is_string()) {
+    const std::string message = answer["error"].get<std::string>();
+    if (!message.starts_with(cmd + ":") && !message.starts_with(cmd + " ")) answer["error"] = cmd + ": " + message;
+  }
   return answer;
 }
 
