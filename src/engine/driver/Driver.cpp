@@ -13,6 +13,9 @@
 namespace rb {
 namespace {
 
+// The longest a frame-running command may run: a day of game time.
+constexpr double kMaxWaitSeconds = 86400;
+
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 class ReferenceSaver final : public FieldSaver {
@@ -51,14 +54,15 @@ bool CommandArgs::count(const char* key, int& out, const char* what) {
   return true;
 }
 
-bool CommandArgs::number(const char* key, double& out, const char* what, std::optional<double> fallback, double min) {
+bool CommandArgs::number(const char* key, double& out, const char* what, std::optional<double> fallback, double min,
+                         double max) {
   if (!has(key) && fallback) {
     out = *fallback;
     return true;
   }
   if (!has(key) || !c_[key].is_number()) return expected(key, what);
   const double v = c_[key].get<double>();
-  if (!std::isfinite(v) || v < min) return expected(key, what);
+  if (!std::isfinite(v) || v < min || v > max) return expected(key, what);
   out = v;
   return true;
 }
@@ -211,7 +215,7 @@ Json Driver::cmdFrames(const Json& c) {
 Json Driver::cmdSeconds(const Json& c) {
   CommandArgs a(c);
   double s = 0;
-  if (!a.number("s", s, "seconds of real time, from 0")) return a.fail();
+  if (!a.number("s", s, "seconds of real time, from 0 to a day", {}, 0, kMaxWaitSeconds)) return a.fail();
   runUntil([] { return false; }, s, nullptr);
   return ok(frameInfo());
 }
@@ -222,7 +226,7 @@ Json Driver::cmdWaitFor(const Json& c, bool scene) {
   std::string name;
   double timeout = 0;
   if (!a.text(key, name, scene ? "a scene name" : "an object name or address") ||
-      !a.number("timeout", timeout, "seconds, from 0", 10.0))
+      !a.number("timeout", timeout, "seconds, from 0 to a day", 10.0, 0, kMaxWaitSeconds))
     return a.fail();
   auto met = [&] {
     if (scene) return engine_.activeSceneName() == name && !engine_.sceneLoadPending();
@@ -481,8 +485,8 @@ Json Driver::cmdTimeScale(const Json& c) {
   CommandArgs a(c);
   if (a.has("value")) {
     double scale = 0;
-    if (!a.number("value", scale, "a time scale from 0 (paused) to 100; 1 is normal speed")) return a.fail();
-    if (scale > 100) return a.fail("expected \"value\": a time scale from 0 (paused) to 100; 1 is normal speed");
+    if (!a.number("value", scale, "a time scale from 0 (paused) to 100; 1 is normal speed", {}, 0, 100))
+      return a.fail();
     engine_.time().timeScale = static_cast<float>(scale);
   }
   return ok(Json{{"timeScale", engine_.time().timeScale}});

@@ -29,9 +29,9 @@ public:
   bool text(const char* key, std::string& out, const char* what);
   // A whole number from 0.
   bool count(const char* key, int& out, const char* what);
-  // A finite number at or above min; fallback when the key is absent (none: required).
+  // A finite number in [min, max]; fallback when the key is absent (none: required).
   bool number(const char* key, double& out, const char* what, std::optional<double> fallback = {},
-              double min = 0);
+              double min = 0, double max = 1e9);
   bool flag(const char* key, bool& out, const char* what, std::optional<bool> fallback = {});
   // Any JSON value (present, null included).
   bool value(const char* key, Json& out, const char* what);
