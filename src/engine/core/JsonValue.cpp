@@ -65,7 +65,8 @@ bool isReferenceShape(const Json& ref) {
 }
 
 Object* resolveReference(const Json& ref, const TypeInfo* componentType, const ObjectLookup& lookup,
-                         ReferenceForms forms, std::string* error) {
+                         ReferenceForms forms, std::string* error, bool* badComponent) {
+  if (badComponent) *badComponent = false;
   GameObject* target = nullptr;
   std::string why;
   if (ref.is_string() && forms.plainNames) {
@@ -92,7 +93,8 @@ Object* resolveReference(const Json& ref, const TypeInfo* componentType, const O
   if (ref.is_object() && ref.contains("component")) {
     const TypeInfo* named = findType(ref["component"].get<std::string>());
     if (!named || !named->isA(*componentType)) {
-      setError(error, "component: expected a component type that is a " + componentType->name);
+      setError(error, "expected a component type that is a " + componentType->name);
+      if (badComponent) *badComponent = true;
       return nullptr;
     }
     wanted = named;

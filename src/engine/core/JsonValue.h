@@ -29,9 +29,10 @@ struct ReferenceForms {
 
 // Resolves {"ref": path}, {"ref": path, "component": "Type"}, {"prefab": "Name"} (and, when
 // allowed, a bare text) to an object, or to the component of componentType on it. Null with a
-// message when the reference is malformed or finds nothing; null JSON is not a reference.
+// message when the reference is malformed or finds nothing (badComponent is set when the fault is
+// its "component" entry); null JSON is not a reference.
 Object* resolveReference(const Json& ref, const TypeInfo* componentType, const ObjectLookup& lookup,
-                         ReferenceForms forms, std::string* error);
+                         ReferenceForms forms, std::string* error, bool* badComponent = nullptr);
 // Whether the JSON has the shape of a reference (for error messages before resolving).
 bool isReferenceShape(const Json& ref);
 

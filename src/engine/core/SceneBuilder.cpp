@@ -338,11 +338,10 @@ bool SceneBuilder::resolveAll() {
       return o;
     };
     std::string error;
-    Object* target = resolveReference(d.ref, d.componentType, lookup, ReferenceForms{}, &error);
+    bool badComponent = false;
+    Object* target = resolveReference(d.ref, d.componentType, lookup, ReferenceForms{}, &error, &badComponent);
     if (!target) {
-      const std::string_view componentTag = "component: ";
-      if (error.starts_with(componentTag)) fail(d.path + "/component", error.substr(componentTag.size()));
-      else fail(d.path, error);
+      fail(badComponent ? d.path + "/component" : d.path, error);
       continue;
     }
     d.assign(target);
