@@ -141,6 +141,23 @@ TEST_F(DriverAddressing, LoaderAndEngineFindReadTheSameAddresses) {
   EXPECT_EQ(engine_.find("/Menu/Achievements/b_achi[7]"), nullptr);
   // Without an index the first namesake under which the rest is found counts.
   EXPECT_EQ(engine_.find("/Menu/Achievements/b_achi")->getComponent<Probe>()->label, "a0");
+
+  // A scene file's reference past the namesakes, or with a malformed index, stops the load.
+  struct Case {
+    const char* ref;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"A/b[2]", "reference \"A/b[2]\" resolves to no object"},
+      {"A/b[two]", "reference \"A/b[two]\": \"b[two]\": the index must be a whole number from 0"},
+  };
+  for (const Case& c : cases) {
+    const std::string scene = R"({"objects": [{"name": "A", "children": [{"name": "b"}, {"name": "b"}]},
+        {"name": "P", "components": [{"type": "Probe", "target": {"ref": ")" + std::string(c.ref) + R"("}}]}]})";
+    std::string error;
+    EXPECT_FALSE(engine_.loadSceneFromJson("Refs", scene, &error)) << c.ref;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
 }
 
 TEST_F(DriverAddressing, BadAddressesAreRefusedWithTheCommandAndTheReason) {
