@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +10,7 @@ namespace {
 bool parseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
 
@@ -17,7 +19,7 @@ bool parseNumber(const std::string& s, double& out) {
 #endif
 
 const char* usageText() {
-  return "usage: ragblade [--drive [--window]] [--profile PATH] [--seed N] [--scene NAME]\n"
+  return "usage: ragblade [--drive] [--window] [--drive-socket PATH] [--profile PATH] [--seed N] [--scene NAME]\n"
          "                [--dt SECONDS] [--screen WxH] [--now YYYY-MM-DDTHH:MM:SS] [--set key=value]...\n"
          "       ragblade sim --a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]\n"
          "       ragblade --help | --version\n";
@@ -79,6 +81,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string v;
     if (a == "--drive") o.drive = true;
     else if (a == "--window") o.window = true;
+    else if (a == "--drive-socket") { if (!value(o.driveSocket)) return false; }
     else if (a == "--profile") { if (!value(o.profile)) return false; }
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--now") { if (!value(o.now)) return false; }
@@ -94,9 +97,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.dt = static_cast<float>(d);
     } else if (a == "--screen") {
       if (!value(v)) return false;
-      int w = 0, h = 0;
+      int w = 0, h = 0, used = 0;
       char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) {
+      if (std::sscanf(v.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || x != 'x' || w <= 0 || h <= 0 ||
+          static_cast<size_t>(used) != v.size()) {
         error = "--screen expects WIDTHxHEIGHT, for example 1280x720";
         return false;
       }

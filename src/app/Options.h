@@ -11,6 +11,7 @@ struct Options {
   bool version = false;    // --version: print versionText() and stop
   bool drive = false;      // automation driver on stdin/stdout
   bool window = false;     // with --drive: show a real window too
+  std::string driveSocket; // also take driver commands on this Unix socket
   std::string profile;     // profile file; empty: the default location
   uint64_t seed = 0;       // 0: from the clock (the driver defaults to 1)
   std::string scene;       // start scene; empty: position 0 of the scene list

@@ -12,7 +12,9 @@
 
 namespace rb {
 
-RB_REGISTER(AdditionalStats) {}
+RB_REGISTER(AdditionalStats) {
+  t.state("weapon", &AdditionalStats::weapon).state("timer", &AdditionalStats::timer);
+}
 
 void AdditionalStats::update() {
   timer += engine().time().deltaTime();

@@ -9,6 +9,9 @@ RB_REGISTER(BotMovePivot) {
   t.field("target", &BotMovePivot::target)
       .field("parents", &BotMovePivot::parents)
       .field("pivot", &BotMovePivot::pivot)
+      .state("speedRot", &BotMovePivot::speedRot)
+      .state("side", &BotMovePivot::side)
+      .state("timer", &BotMovePivot::timer)
       .op("SetParent", &BotMovePivot::SetParent)
       .op("SetMove", &BotMovePivot::SetMove);
 }

@@ -8,7 +8,10 @@
 namespace rb {
 
 RB_REGISTER(CameraShake) {
-  t.field("shakeStrange", &CameraShake::shakeStrange).op("ShakeCamera", &CameraShake::ShakeCamera);
+  t.field("shakeStrange", &CameraShake::shakeStrange)
+      .state("side", &CameraShake::side)
+      .state("timer", &CameraShake::timer)
+      .op("ShakeCamera", &CameraShake::ShakeCamera);
 }
 
 void CameraShake::ShakeCamera(float strange) { shakeStrange = std::min(strange, kMaxStrength); }

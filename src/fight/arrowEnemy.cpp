@@ -8,7 +8,9 @@
 
 namespace rb {
 
-RB_REGISTER(arrowEnemy) {}
+RB_REGISTER(arrowEnemy) {
+  t.state("parentBot", &arrowEnemy::parentBot).state("Hero", &arrowEnemy::Hero);
+}
 
 void arrowEnemy::start() {
   GameObject* hero = engine().find("HERO");

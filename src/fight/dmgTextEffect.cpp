@@ -7,7 +7,13 @@
 
 namespace rb {
 
-RB_REGISTER(dmgTextEffect) {}
+RB_REGISTER(dmgTextEffect) {
+  t.state("timer", &dmgTextEffect::timer)
+      .state("speed", &dmgTextEffect::speed)
+      .state("start_x", &dmgTextEffect::start_x)
+      .state("step", &dmgTextEffect::step)
+      .state("timer2", &dmgTextEffect::timer2);
+}
 
 void dmgTextEffect::start() {
   GameObject* self = gameObject();

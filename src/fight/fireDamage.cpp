@@ -6,7 +6,7 @@
 
 namespace rb {
 
-RB_REGISTER(fireDamage) { t.field("dmg", &fireDamage::dmg); }
+RB_REGISTER(fireDamage) { t.field("dmg", &fireDamage::dmg).state("timer", &fireDamage::timer); }
 
 void fireDamage::start() { engine().destroy(this, 10); }
 

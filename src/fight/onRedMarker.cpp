@@ -6,7 +6,7 @@
 
 namespace rb {
 
-RB_REGISTER(onRedMarker) {}
+RB_REGISTER(onRedMarker) { t.state("prn", &onRedMarker::prn); }
 
 void onRedMarker::start() {
   GameObject* self = gameObject();

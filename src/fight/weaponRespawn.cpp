@@ -10,7 +10,11 @@
 
 namespace rb {
 
-RB_REGISTER(weaponRespawn) { t.op("SetWeapon", &weaponRespawn::SetWeapon); }
+RB_REGISTER(weaponRespawn) {
+  t.state("weaponCollector", &weaponRespawn::weaponCollector)
+      .state("weapon", &weaponRespawn::weapon)
+      .op("SetWeapon", &weaponRespawn::SetWeapon);
+}
 
 namespace {
 

@@ -7,14 +7,18 @@
 namespace rb {
 
 class TypeInfo;
+template <class C>
+class TypeBuilder;
 
 }  // namespace rb
 
 // Inside the class body of a component deriving directly from rb::Component (or from a base
-// given with RB_COMPONENT_DERIVED).
+// given with RB_COMPONENT_DERIVED). The describe function is a member so that it may declare
+// private state fields.
 #define RB_COMPONENT(T)                                                       \
 public:                                                                       \
   static const ::rb::TypeInfo& staticType();                                  \
+  static void rbDescribe(::rb::TypeBuilder<T>& t);                            \
   const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
   static const ::rb::TypeInfo* staticBase() { return nullptr; }               \
                                                                               \
@@ -23,6 +27,7 @@ private:
 #define RB_COMPONENT_DERIVED(T, Base)                                         \
 public:                                                                       \
   static const ::rb::TypeInfo& staticType();                                  \
+  static void rbDescribe(::rb::TypeBuilder<T>& t);                            \
   const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
   static const ::rb::TypeInfo* staticBase() { return &Base::staticType(); }   \
                                                                               \

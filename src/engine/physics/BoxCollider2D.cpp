@@ -4,7 +4,7 @@
 
 namespace rb {
 
-RB_REGISTER(BoxCollider2D) { t.field("size", &BoxCollider2D::size); }
+RB_REGISTER(BoxCollider2D) { t.field("size", &BoxCollider2D::size, &BoxCollider2D::applyFields); }
 
 void BoxCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   if (!(size.x > 0 && size.y > 0)) {

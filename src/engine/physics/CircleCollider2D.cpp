@@ -4,7 +4,7 @@
 
 namespace rb {
 
-RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius); }
+RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius, &CircleCollider2D::applyFields); }
 
 void CircleCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   if (!(radius > 0)) {
