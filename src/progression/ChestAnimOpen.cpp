@@ -122,7 +122,8 @@ void ChestAnimOpen::showWeapon(int index) {
   GameObject* picture = weapon ? weapon->findChild("weap2") : nullptr;
   auto* from = picture ? picture->getComponent<SpriteRenderer>() : nullptr;
   GameObject* panel = GetWeapon.get();
-  auto* to = panel ? panel->getComponent<SpriteRenderer>() : nullptr;
+  // The panel's own picture, or the first one inside it.
+  auto* to = panel ? panel->getComponentInChildren<SpriteRenderer>() : nullptr;
   if (from && to) {
     to->setSprite(from->resolvedSprite());
     to->color = from->color;
