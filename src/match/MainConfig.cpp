@@ -247,6 +247,7 @@ bool MainConfig::runRow(const std::string& n, GameObject* button) {
     if (GameObject* panel = grandparentOf(button, 3)) panel->setLocalPosition(panel->localPosition() + Vec3{9999, 0, 0});
   } else if (n == "b_restart") {
     AdCaller::callads();
+    setTimeScale(1);  // the fight that is loaded again must not start frozen
     engine().reloadScene();
   } else if (n == "b_receive2") {
     watchVideo(button);
