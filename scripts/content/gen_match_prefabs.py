@@ -200,6 +200,7 @@ def bonus_dialog(holder, component, title):
 # ------------------------------------------------------------------ chests
 def chest_resource_panel(order):
     box = rewards_box(order, GOLD, with_video=False, caption="YOU GOT", name="GetResorces")
+    box["active"] = False
     box["children"].append(button("b_destroyParent", "OK", (0, -2.45), order + 6, "ui_button_green", (4.2, 1.5)))
     box["components"][0]["ShowReward"] = False
     return box
@@ -207,7 +208,8 @@ def chest_resource_panel(order):
 
 def chest_open():
     o = O_CHEST
-    weapon = obj("GetWeapon", children=[
+    # The result panels start hidden, so they never flash up before the chest opens.
+    weapon = obj("GetWeapon", active=False, children=[
         obj("WeaponPicture", (0, 0.9), [sr("weapon_iron_sword_icon", o + 12)], scale=2.6),
         obj("Glow", (0, 0.9), [sr("ui_prize_glow", o + 10)]),
         label("Caption", "NEW WEAPON!", (0, 4.0), o + 12, size=1.0, color=GOLD, outline=0.08),
@@ -222,7 +224,7 @@ def chest_open():
 
 def chest_scroll():
     o = O_CHEST
-    prize = obj("GetWeapon", children=[
+    prize = obj("GetWeapon", active=False, children=[
         obj("Glow", (0, 0.9), [sr("ui_prize_glow", o + 10)]),
         obj("Scroll", (0, 0.9), [sr("icon_scroll", o + 12)], scale=3.2),
         label("Caption", "AN UPGRADE SCROLL!", (0, 4.0), o + 12, size=0.95, color=GOLD, outline=0.08),
@@ -263,8 +265,9 @@ def scaffold():
                                      "endLevelPref": {"prefab": "VictoryPanel"}, "ActiveOnStart": True}, "LEVEL BONUS!")]}
     main = obj("_MainConfig", components=[{"type": "MainConfig", "victoryMainPrefab": {"prefab": "VictoryPanel"},
                                            "defeatMainPrefab": {"prefab": "DefeatPanel"}}])
-    return obj("FightScaffold", children=[camera, {"prefab": "_WeaponCollector"}, {"prefab": "_SkinCollector"}, effects(), main,
-                                          fight_canvas(), pause_menu(), weapon_offer()])
+    # The controls come before the controller, which looks them up when it is created.
+    return obj("FightScaffold", children=[camera, {"prefab": "_WeaponCollector"}, {"prefab": "_SkinCollector"}, effects(),
+                                          fight_canvas(), pause_menu(), weapon_offer(), main])
 
 
 def write(name, o):
