@@ -11,7 +11,8 @@ OL = lambda w=0.06: outline(INK, w)
 
 
 def dim():
-    return sprite("ui_dim", [rect((0, 0), (60, 30), "#ffffff")], box=(-30, -15, 30, 15))
+    # One unit square, stretched over the view by its object: a full-view raster would be huge.
+    return sprite("ui_dim", [rect((0, 0), (1, 1), "#ffffff")], box=(-0.5, -0.5, 0.5, 0.5))
 
 
 def box_bg(name, w, h):

@@ -70,8 +70,11 @@ def button(name, caption, pos, order, sprite="ui_button_green", size=(4.6, 1.5),
                kids, tag="Button", layer=L_UI)
 
 
+FIT = {"type": "fitToView"}
+
+
 def dim(order, alpha=0.62):
-    return obj("Dim", components=[sr("ui_dim", order, [0.04, 0.06, 0.1, alpha])])
+    return obj("Dim", components=[sr("ui_dim", order, [0.04, 0.06, 0.1, alpha])], scale=[64, 34, 1])
 
 
 # ------------------------------------------------------------------ rewards box
@@ -130,7 +133,7 @@ def result_panel(name, title, title_color, rim, defeat, buttons, online=False):
     kids = [dim(o), obj("textVictory", (0, 4.75), children=title_kids), rewards_box(o + 5, rim), obj("Board", children=board_kids)]
     reveal = {"type": "victoryMainPrefab", "resurces": ref("GetResourcesPlayMode"), "resurcesBg": ref("GetResourcesPlayMode/BoxBg"),
               "resurcesContain": ref("GetResourcesPlayMode/Rows"), "textVictory": ref("textVictory"), "defeat": defeat}
-    return obj(name, components=[reveal], children=kids)
+    return obj(name, components=[reveal, FIT], children=kids)
 
 
 def panels():
@@ -151,7 +154,7 @@ def card(order, title, title_color, y=0, size="ui_card"):
     return [obj("Shadow", (0, y - 0.15), [sr("ui_panel_shadow", order)], scale=[12 / 21, 7.4 / 6.6, 1]),
             obj("Card", (0, y), [sr(size, order + 1, [0.09, 0.11, 0.2, 0.97])]),
             obj("CardFrame", (0, y), [sr("ui_card_frame", order + 2, title_color)]),
-            label("Title", title, (0, y + 2.75), order + 4, size=0.9, color=title_color, outline=0.07)]
+            label("Title", title, (0, y + 2.75), order + 4, size=0.8, color=title_color, outline=0.07)]
 
 
 def pause_menu():
@@ -160,7 +163,7 @@ def pause_menu():
         label("Hint", "Esc resumes", (0, 1.4), o + 5, size=0.42, color=MUTED, outline=0.03),
         button("b_play", "RESUME", (0, 0.0), o + 8),
         button("b_exit", "MENU", (0, -1.9), o + 8, "ui_button_grey")]
-    return obj("pauseMenu", (0, 999), children=kids)
+    return obj("pauseMenu", (0, 999), [FIT], kids)
 
 
 def revive_panel():
@@ -175,24 +178,24 @@ def revive_panel():
             button("b_notNeedRevive", "GIVE UP", (-3.3, 0), o + 8, "ui_button_grey", (4.2, 1.5)),
             button("b_receiveRevive", "REVIVE", (2.6, 0), o + 8, "ui_button_orange", (6.2, 1.5),
                    [{"type": "RewardedVideoAdCaller"}, {"type": "ReviveReward"}], icon="ui_icon_video")])]
-    return obj("RevivePanel", components=[{"type": "rewardRevive"}], children=kids)
+    return obj("RevivePanel", components=[{"type": "rewardRevive"}, FIT], children=kids)
 
 
 def weapon_offer():
     o = O_DIALOG
-    kids = [dim(o)] + card(o + 1, "A STRONGER WEAPON!", GOLD) + [
+    kids = [dim(o)] + card(o + 1, "STRONGER WEAPON!", GOLD) + [
         obj("Glow", (0, 0.55), [sr("ui_prize_glow", o + 5)]),
         obj("Icon", (0, 0.55), [sr("weapon_iron_sword_icon", o + 6)], scale=2.2),
         obj("Buttons", (0, -2.05), children=[
             button("b_notNeedWeap", "NO THANKS", (-2.9, 0), o + 8, "ui_button_grey", (4.4, 1.5)),
             button("b_receiveWeapon", "TAKE IT", (2.6, 0), o + 8, "ui_button_orange", (5.0, 1.5),
                    [{"type": "RewardedVideoAdCaller", "isweaponRewarded": True}], icon="ui_icon_video")])]
-    return obj("rewardWeapon", (0, -500), [{"type": "rewardWeaponInGame", "weapon_icon": ref("rewardWeapon/Icon")}], kids)
+    return obj("rewardWeapon", (0, -500), [{"type": "rewardWeaponInGame", "weapon_icon": ref("rewardWeapon/Icon")}, FIT], kids)
 
 
 def bonus_dialog(holder, component, title):
     o = O_DIALOG
-    d = obj("Dialog", components=[component], children=[dim(o, 0.5), label("Title", title, (0, 4.75), o + 4, size=1.2, color=GOLD, outline=0.08)],
+    d = obj("Dialog", components=[component, FIT], children=[dim(o, 0.5), label("Title", title, (0, 4.75), o + 4, size=1.2, color=GOLD, outline=0.08)],
             active=component["type"] == "NewWeaponBonusScroll")
     return obj(holder, children=[d])
 
@@ -219,7 +222,7 @@ def chest_open():
                               children=[obj("Glow", components=[sr("ui_prize_glow", o + 1)])]),
             chest_resource_panel(o + 4), weapon]
     comp = {"type": "ChestAnimOpen", "ChestAnim": ref("ChestAnim"), "GetResorces": ref("GetResorces"), "GetWeapon": ref("GetWeapon")}
-    return obj("ChestOpenInGame", components=[comp], children=kids)
+    return obj("ChestOpenInGame", components=[comp, FIT], children=kids)
 
 
 def chest_scroll():
@@ -234,7 +237,7 @@ def chest_scroll():
     kids = [dim(o, 0.55), obj("ChestAnim", (0, -0.3), [sr("chest_scroll", o + 2)], scale=1.6,
                               children=[obj("Glow", components=[sr("ui_prize_glow", o + 1)])]), prize]
     comp = {"type": "ChestAnimScrollInGame", "ChestAnim": ref("ChestAnim"), "GetWeapon": ref("GetWeapon")}
-    return obj("ChestOpenScrollInGame", components=[comp], children=kids)
+    return obj("ChestOpenScrollInGame", components=[comp, FIT], children=kids)
 
 
 # ------------------------------------------------------------------ the scaffold
