@@ -70,9 +70,11 @@ TEST_F(TrainingRoom, LoadsAndRunsWithoutComplaints) {
 TEST_F(TrainingRoom, CarriesEveryObjectTheFightLooksUpByName) {
   loadTrainingRoom();
   for (const char* name : {"_MainConfig", "_WeaponCollector", "_SkinCollector", "dmgText", "restoreHp", "effectRevive",
-                           "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon", "Canvas", "Joystick",
+                           "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon", "Canvas",
                            "ButtonReleaseWeap", "releaseButton", "HERO"})
     EXPECT_NE(engine_.find(name), nullptr) << name;
+  frames(1);
+  EXPECT_NE(engine_.find("Joystick"), nullptr) << "shown once the fight has started";
 
   const MainConfig* match = on<MainConfig>("_MainConfig");
   ASSERT_NE(match, nullptr);
