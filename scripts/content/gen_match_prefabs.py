@@ -200,6 +200,16 @@ def bonus_dialog(holder, component, title):
     return obj(holder, children=[d])
 
 
+def rate_panel():
+    o = O_PAUSE + 50
+    kids = [dim(o, 0.5)] + card(o + 1, "ENJOYING RAGBLADE?", GOLD) + [
+        label("Hint", "A rating helps the game grow", (0, 1.3), o + 5, size=0.45, outline=0.03),
+        obj("Stars", (0, 0.2), children=[obj("Star%d" % i, ((i - 2) * 1.1, 0), [sr("icon_starRune", o + 6)], scale=0.9) for i in range(5)]),
+        button("b_ratebad", "NOT NOW", (-2.9, -2.0), o + 8, "ui_button_grey", (4.4, 1.5)),
+        button("b_rateIt", "RATE IT", (2.9, -2.0), o + 8, "ui_button_green", (4.4, 1.5))]
+    return obj("RateItPanel", components=[FIT], children=kids)
+
+
 # ------------------------------------------------------------------ chests
 def chest_resource_panel(order):
     box = rewards_box(order, GOLD, with_video=False, caption="YOU GOT", name="GetResorces")
@@ -267,7 +277,8 @@ def scaffold():
         bonus_dialog("ScrollBonus", {"type": "NewWeaponBonusScroll", "ChestOpen": {"prefab": "ChestOpenScrollInGame"},
                                      "endLevelPref": {"prefab": "VictoryPanel"}, "ActiveOnStart": True}, "LEVEL BONUS!")]}
     main = obj("_MainConfig", components=[{"type": "MainConfig", "victoryMainPrefab": {"prefab": "VictoryPanel"},
-                                           "defeatMainPrefab": {"prefab": "DefeatPanel"}}])
+                                           "defeatMainPrefab": {"prefab": "DefeatPanel"},
+                                           "rateItPrefab": {"prefab": "RateItPanel"}}])
     # The controls come before the controller, which looks them up when it is created.
     return obj("FightScaffold", children=[camera, {"prefab": "_WeaponCollector"}, {"prefab": "_SkinCollector"}, effects(),
                                           fight_canvas(), pause_menu(), weapon_offer(), main])
@@ -283,6 +294,7 @@ def main():
     for name, p in panels().items():
         write(name, p)
     write("RevivePanel", revive_panel())
+    write("RateItPanel", rate_panel())
     write("ChestOpenInGame", chest_open())
     write("ChestOpenScrollInGame", chest_scroll())
     write("FightScaffold", scaffold())

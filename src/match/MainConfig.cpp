@@ -42,6 +42,7 @@ RB_REGISTER(MainConfig) {
       .field("victoryMainPrefab", &MainConfig::victoryMainPrefab)
       .field("defeatMainPrefab", &MainConfig::defeatMainPrefab)
       .field("gameEnd", &MainConfig::gameEnd)
+      .field("rateItPrefab", &MainConfig::rateItPrefab)
       .field("tempWin", &MainConfig::tempWin)
       .field("timerNextLevel", &MainConfig::timerNextLevel)
       .op("StartFight", &MainConfig::StartFight)
@@ -224,15 +225,16 @@ bool MainConfig::pressButton(GameObject* button) { return button && runRow(butto
 
 // Rows that act on the button itself skip that part when a key stands in for it.
 bool MainConfig::runRow(const std::string& n, GameObject* button) {
+  // The rating request comes over a result panel, where the controls stay hidden.
   if (n == "b_rateIt") {
     profile::setInt(key::RateIts, 100);
-    showCanvas();
+    if (!gameEnd) showCanvas();
     openRatingPage();
     setTimeScale(1);
     destroyNamed("RateItPanel");
   } else if (n == "b_ratebad") {
     profile::setInt(key::RateTimer, profile::getInt(key::bigTimer));
-    showCanvas();
+    if (!gameEnd) showCanvas();
     setTimeScale(1);
     destroyNamed("RateItPanel");
   } else if (n == "b_exit") {
@@ -339,6 +341,24 @@ void MainConfig::storyVictory(GameObject* panel) {
   if (profile::getText(key::StoryLevel) == "11") {
     if (GameObject* caption = engine().find("t_onlineUnlocked")) caption->addComponent<textOnlineUnlocked>();
     profile::setInt(key::showOnline, 1);
+  }
+  maybeAskForRating();
+}
+
+bool MainConfig::ratingDue(int rateIts, int storyLevel, int bigTimer, int rateTimer) {
+  return rateIts != 100 && storyLevel >= kRateFromStoryLevel && bigTimer - rateTimer >= kRatePlaySeconds;
+}
+
+// Over the victory panel, with the fight's time and controls held until it is answered.
+void MainConfig::maybeAskForRating() {
+  GameObject* templ = rateItPrefab.get();
+  if (!templ) return;
+  const int level = profile::parseInt(profile::getText(key::StoryLevel)).value_or(0);
+  if (!ratingDue(profile::getInt(key::RateIts), level, profile::getInt(key::bigTimer), profile::getInt(key::RateTimer)))
+    return;
+  if (GameObject* panel = showPanel(templ, templ->rotation(), "RateItPanel")) {
+    panel->translate({0, 0, -4}, Space::Self);
+    setTimeScale(0);
   }
 }
 

@@ -22,6 +22,10 @@ public:
   static constexpr int kLastOrderedStoryScene = 17;
   static constexpr int kRepeatFirst = 18, kRepeatLast = 22;  // story scenes replayed at random
   static constexpr int kWinCoefMax = 15;
+  // The rating request: never once answered with "rate it", only from this story level on, and
+  // only after this much play since the last "not now" (or since the first start).
+  static constexpr int kRateFromStoryLevel = 6;
+  static constexpr int kRatePlaySeconds = 1800;
 
   bool StoryMode = false;
   bool multiplayerMode = false;
@@ -33,6 +37,7 @@ public:
   Handle<GameObject> victoryMainPrefab;  // a panel template, or the bonus dialog "Dialog"
   Handle<GameObject> defeatMainPrefab;
   bool gameEnd = false;
+  Handle<GameObject> rateItPrefab;  // the rating request, shown now and then after a story victory
   // State, declared so that the driver can read it.
   Handle<GameObject> tempWin;  // the victory panel held back behind a bonus chest dialog
   float timerNextLevel = 0;    // counts up after "b_nextLevel"; 0 is idle
@@ -94,6 +99,10 @@ private:
   static GetResources* rewardsOf(GameObject* panel, const char* occasion);
   void storyVictory(GameObject* panel);
   void multiplayerVictory(GameObject* panel);
+  void maybeAskForRating();
+
+public:
+  static bool ratingDue(int rateIts, int storyLevel, int bigTimer, int rateTimer);
 };
 
 }  // namespace rb

@@ -183,5 +183,41 @@ TEST_F(MatchResults, NextLevelLoadsAfterOnePointSixSecondsOfScaledTime) {
   EXPECT_FALSE(logged("no story scene \"2\"").empty());
 }
 
+TEST_F(MatchResults, TheRatingRequestComesAfterEnoughStoryAndPlayAndNeverAfterARating) {
+  struct Case {
+    const char* what;
+    int rateIts, storyBefore, bigTimer, rateTimer;
+    bool asked;
+  };
+  const Case cases[] = {{"level 6 reached after half an hour", 0, 5, 1800, 0, true},
+                        {"too early in the story", 0, 4, 5000, 0, false},
+                        {"too little play since the last not-now", 0, 9, 3000, 1300, false},
+                        {"enough play since the last not-now", 0, 9, 3100, 1300, true},
+                        {"already rated", 100, 9, 9000, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadMatch(1, {{"StoryMode", true}, {"rateItPrefab", {{"prefab", "RateItPanel"}}}});
+    store_.setString("StoryLevel", std::to_string(c.storyBefore));
+    store_.setInt("RateIts", c.rateIts);
+    store_.setInt("bigTimer", c.bigTimer);
+    store_.setInt("RateTimer", c.rateTimer);
+    engine_.time().timeScale = 1;
+    frames(1);
+    kill("BOT1");
+    frames(1);
+    GameObject* ask = find("RateItPanel");
+    EXPECT_EQ(ask != nullptr, c.asked);
+    EXPECT_EQ(engine_.time().timeScale, c.asked ? 0 : 1);
+    if (!ask) continue;
+    EXPECT_EQ(ask->parent(), camera());
+    ASSERT_TRUE(mc()->pressButton(find("b_ratebad")));
+    frames(1);
+    EXPECT_EQ(find("RateItPanel"), nullptr);
+    EXPECT_EQ(store_.getInt("RateTimer"), c.bigTimer) << "asked again after another half hour of play";
+    EXPECT_EQ(engine_.time().timeScale, 1);
+    EXPECT_EQ(find("Canvas"), nullptr) << "the controls stay hidden over the result";
+  }
+}
+
 }  // namespace
 }  // namespace rb::test
