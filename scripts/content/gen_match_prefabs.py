@@ -260,6 +260,17 @@ def fight_canvas():
          "anchoredPosition": [-28, -28], "sizeDelta": [84, 84]},
         {"type": "UIImage", "sprite": "ui_pause_button", "preserveAspect": True},
         {"type": "UIButton", "onClick": [{"target": ref("_MainConfig"), "component": "MainConfig", "op": "PauseStart"}]}]))
+    # The survival kill count, top centre; survival scenes switch it on.
+    canvas["children"].append(obj("KillCount", active=False, components=[
+        {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [0, -24], "sizeDelta": [260, 84]},
+        {"type": "UIImage", "color": [0.05, 0.07, 0.14, 0.75], "cornerRadius": 20, "shadow": True}], children=[
+        obj("Caption", components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.55, 1], "sizeDelta": [0, 0]},
+            {"type": "UIText", "text": "KILLS", "fontSize": 26, "color": [1, 0.82, 0.24, 1], "alignment": "Right"}]),
+        obj("t_death", components=[
+            {"type": "RectTransform", "anchorMin": [0.6, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "UIText", "text": "0", "fontSize": 44, "alignment": "Left", "outlineWidth": 2}])]))
     return obj("FightCanvas", children=[canvas])
 
 
