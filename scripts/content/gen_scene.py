@@ -91,14 +91,12 @@ def weapon_instance(prefab, pos, rot=0, name=None, held_by=None):
 def write_training_room(folder, meta, skin_overrides, prefab_name):
     W = {m["index"]: prefab_name(m) for m in meta}
     stand = FLOOR_TOP + BODY_ABOVE_FLOOR
-    objs = []
-    objs.append({"prefab": "FightCamera", "position": [-24, stand + 0.6, -10], "overrides": {".": {"CameraMovement": {
-        "hero": {"ref": "HERO/_BodyMain"}, "minX": -X_IN + 12.5, "maxX": X_IN - 12.5, "minY": -6, "maxY": CEIL - 7.0}}}})
-    objs.append({"prefab": "_WeaponCollector"})
-    objs.append({"prefab": "_SkinCollector"})
-    fx = {"name": "_Effects", "position": [0, -300, 0], "children": [
-        {"prefab": n} for n in ("dmgText", "restoreHp", "effectRevive", "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon")]}
-    objs.append(fx)
+    objs = [{"name": "_Analytics", "components": [{"type": "Analytics"}]}]
+    # The fight scaffold (camera, catalogues, effects, controls, panels); the room's own parts
+    # are overrides on it, filled in below once the line-up is known.
+    scaffold = {"prefab": "FightScaffold", "overrides": {"FightCamera": {"position": [-24, stand + 0.6, -10], "CameraMovement": {
+        "hero": {"ref": "HERO/_BodyMain"}, "minX": -X_IN + 12.5, "maxX": X_IN - 12.5, "minY": -6, "maxY": CEIL - 7.0}}}}
+    objs.append(scaffold)
     objs += arena()
 
     # Fighters: the player on the left, three opponents spread over the room.
@@ -134,11 +132,12 @@ def write_training_room(folder, meta, skin_overrides, prefab_name):
     for idx, pos, rot in free:
         objs.append(weapon_instance(W[idx], pos, rot))
 
-    objs.append({"name": "_MainConfig", "components": [{"type": "MainConfig",
-                                                       "players": [{"ref": "HERO/_BodyMain"}] + [{"ref": e[0] + "/_BodyMain"} for e in enemies],
-                                                       "startFight": True, "deathForWin": 0}]})
-    objs.append({"prefab": "FightCanvas", "overrides": {"ButtonReleaseWeap/releaseButton": {"UIButton": {"onClick": [
-        {"target": {"ref": "HERO/_BodyMain"}, "component": "Controll", "op": "ReleaseWeapon"}]}}}})
+    # The room is replayed, not followed by a story level: its victory panel offers a restart.
+    scaffold["overrides"]["_MainConfig"] = {"MainConfig": {
+        "players": [{"ref": "HERO/_BodyMain"}] + [{"ref": e[0] + "/_BodyMain"} for e in enemies],
+        "startFight": True, "deathForWin": 0, "victoryMainPrefab": {"prefab": "VictoryPanelReplay"}}}
+    scaffold["overrides"]["FightCanvas/Canvas/ButtonReleaseWeap/releaseButton"] = {"UIButton": {"onClick": [
+        {"target": {"ref": "HERO/_BodyMain"}, "component": "Controll", "op": "ReleaseWeapon"}]}}
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "TrainingRoom.json"), "w") as f:
         json.dump({"objects": objs}, f, indent=1)

@@ -73,6 +73,8 @@ TEST_F(TrainingRoom, CarriesEveryObjectTheFightLooksUpByName) {
                            "flameEffect", "fireWeapon", "electicWeapon", "sunWeapon", "Canvas",
                            "ButtonReleaseWeap", "releaseButton", "HERO"})
     EXPECT_NE(engine_.find(name), nullptr) << name;
+  frames(1);
+  EXPECT_NE(engine_.find("Joystick"), nullptr) << "shown once the fight has started";
 
   const MainConfig* match = on<MainConfig>("_MainConfig");
   ASSERT_NE(match, nullptr);
@@ -153,16 +155,20 @@ TEST_F(TrainingRoom, FightersWeaponsAndTheArenaAllMeetOnTheirLayers) {
   std::string error;
   ASSERT_TRUE(PhysicsSettings::fromJson(settings["physics.layers"], layers, &error)) << error;
   const int fighter = layers.layerIndex("Fighter"), weapon = layers.layerIndex("Weapon"), arena = layers.layerIndex("Arena");
-  ASSERT_TRUE(fighter >= 0 && weapon >= 0 && arena >= 0);
+  const int ui = layers.layerIndex("UI");
+  ASSERT_TRUE(fighter >= 0 && weapon >= 0 && arena >= 0 && ui >= 0);
   for (auto [a, b] : {std::pair{fighter, fighter}, {fighter, weapon}, {fighter, arena}, {weapon, weapon}, {weapon, arena}})
     EXPECT_TRUE(layers.collides(a, b)) << layers.layerNames[a] << " and " << layers.layerNames[b];
 
-  // The scene puts every fighter part, weapon and arena collider on its named layer.
+  // The scene puts every fighter part, weapon, arena collider and panel button on its named
+  // layer; the buttons' layer meets none of the others.
+  for (int other : {fighter, weapon, arena}) EXPECT_FALSE(layers.collides(ui, other)) << layers.layerNames[other];
   loadTrainingRoom();
   engine_.forEachLiveObject([&](GameObject* o) {
     if (o->getComponents<Collider2D>().empty()) return;
     const int want = o->getComponent<WeaponMain>()            ? weapon
                      : o->root()->getComponent<Stats>() != nullptr ? fighter
+                     : o->tag == "Button"                        ? ui
                                                                  : arena;
     EXPECT_EQ(o->layer, want) << o->path();
   });
@@ -185,7 +191,7 @@ TEST_F(TrainingRoom, TheArenaAndTheCameraBoundsHaveTheGamesScale) {
 
   // With the widest view (size 7 on a 19.5:9 screen is wider than size 5), the camera bounds
   // keep the view inside the walls and above the floor's underside.
-  const CameraMovement* follow = on<CameraMovement>("Main Camera");
+  const CameraMovement* follow = on<CameraMovement>("FightCamera");
   ASSERT_NE(follow, nullptr);
   EXPECT_EQ(follow->hero.get(), engine_.find("HERO/_BodyMain"));
   const float halfWidth = 7.0f * 1280.0f / 720.0f;

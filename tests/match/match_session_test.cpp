@@ -1,0 +1,323 @@
+// Whole matches through the automation driver of the real executable, in the training room on
+// the fight scaffold: a story victory won by play with its bonus chest, caption, rewards and
+// the next level 1.6 s after the tap; a survival run lost after two kills; and the pause.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// A running `ragblade --drive` with a pipe each way.
+class DriverProcess {
+public:
+  explicit DriverProcess(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      std::freopen("/dev/null", "w", stderr);
+      ::close(in[1]);
+      ::close(out[0]);
+      std::vector<char*> argv;
+      std::string binary = RAGBLADE_BINARY;
+      argv.push_back(binary.data());
+      std::vector<std::string> copy = args;
+      for (std::string& a : copy) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_ = ::fdopen(in[1], "w");
+    from_ = ::fdopen(out[0], "r");
+  }
+  ~DriverProcess() {
+    if (to_) std::fclose(to_);
+    if (from_) std::fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  DriverProcess(const DriverProcess&) = delete;
+  DriverProcess& operator=(const DriverProcess&) = delete;
+
+  bool running() const { return to_ && from_; }
+  Json send(const Json& command) {
+    if (!running()) return Json::object();
+    const std::string line = command.dump() + "\n";
+    std::fputs(line.c_str(), to_);
+    std::fflush(to_);
+    std::string answer;
+    for (int ch; (ch = std::fgetc(from_)) != EOF && ch != '\n';) answer.push_back(static_cast<char>(ch));
+    return Json::parse(answer, nullptr, false);
+  }
+
+private:
+  pid_t pid_ = -1;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
+};
+
+struct Vec {
+  double x = 0, y = 0;
+};
+
+class MatchSession : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rb_match_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    profile_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> args(const std::string& scene, int seed) const {
+    return {"--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
+            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
+  }
+  // A steel warhammer and health enough to outlast the opponents, as earlier runs would leave.
+  void prepareProfile(const std::string& storyLevel) {
+    DriverProcess p(args("Sample", 1));
+    ASSERT_TRUE(p.running());
+    for (auto [k, v] : std::vector<std::pair<const char*, std::string>>{{"weapon", "7"}, {"7", "20;0;1;0;0;0;0;0;0"}, {"StoryLevel", storyLevel}})
+      ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", k}, {"string", v}})["ok"]);
+    ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", "maxHp"}, {"int", 40}})["ok"]);
+    p.send({{"cmd", "quit"}});
+  }
+  static Json field(DriverProcess& p, const std::string& object, const std::string& component, const std::string& name) {
+    return p.send({{"cmd", "get"}, {"object", object}, {"component", component}, {"field", name}});
+  }
+  static bool set(DriverProcess& p, const std::string& object, const std::string& component, const std::string& name, const Json& v) {
+    return p.send({{"cmd", "set"}, {"object", object}, {"component", component}, {"field", name}, {"value", v}}).value("ok", false);
+  }
+  static int pref(DriverProcess& p, const std::string& key) {
+    const Json v = p.send({{"cmd", "pref"}, {"key", key}})["value"];
+    return v.is_number() ? v.get<int>() : 0;
+  }
+  static std::string prefText(DriverProcess& p, const std::string& key) {
+    const Json v = p.send({{"cmd", "pref"}, {"key", key}})["value"];
+    return v.is_string() ? v.get<std::string>() : "";
+  }
+  static bool exists(DriverProcess& p, const std::string& object) {
+    return p.send({{"cmd", "object"}, {"name", object}}).value("ok", false);
+  }
+  static Vec at(DriverProcess& p, const std::string& object) {
+    const Json o = p.send({{"cmd", "object"}, {"name", object}});
+    if (!o.value("ok", false)) return {};
+    return {o["object"]["position"][0].get<double>(), o["object"]["position"][1].get<double>()};
+  }
+  static std::vector<std::string> components(DriverProcess& p, const std::string& object) {
+    std::vector<std::string> out;
+    const Json answer = p.send({{"cmd", "object"}, {"name", object}});
+    for (const Json& c : answer["object"]["components"]) out.push_back(c["type"].get<std::string>());
+    return out;
+  }
+  static std::string text(DriverProcess& p, const std::string& object) {
+    const Json v = field(p, object, "TextMesh", "text");
+    return v.value("ok", false) ? v["value"].get<std::string>() : "?";
+  }
+  static bool holdsWeapon(DriverProcess& p) {
+    const Json w = field(p, "HERO/_BodyMain", "Controll", "weapon");
+    return w.value("ok", false) && !w["value"].is_null();
+  }
+  // Flies at the nearest free weapon nobody holds until one hangs from the hero.
+  static bool arm(DriverProcess& p) {
+    for (double waited = 0; waited < 20; waited += 0.1) {
+      if (holdsWeapon(p)) return true;
+      const Vec hero = at(p, "HERO/_BodyMain");
+      Vec best;
+      double bestD = 1e9;
+      const Json free = p.send({{"cmd", "find"}, {"tag", "WeaponFree"}});
+      for (const Json& o : free["objects"]) {
+        const std::string path = o["path"].get<std::string>();
+        if (!field(p, path, "WeaponMain", "player")["value"].is_null()) continue;
+        if (!field(p, path, "WeaponMain", "lastPlayer")["value"].is_null()) continue;
+        const Vec w = at(p, path);
+        const double d = std::hypot(w.x - hero.x, w.y - hero.y);
+        if (d < bestD) bestD = d, best = w;
+      }
+      if (bestD < 1e9) {
+        const double d = std::max(bestD, 0.001);
+        p.send({{"cmd", "stick"}, {"h", (best.x - hero.x) / d}, {"v", (best.y - hero.y) / d}});
+      }
+      p.send({{"cmd", "seconds"}, {"s", 0.1}});
+    }
+    return holdsWeapon(p);
+  }
+  // Swoops back and forth through the opponent so the trailing weapon strikes it on each pass,
+  // until it falls; false after 90 seconds.
+  static bool strikeDown(DriverProcess& p, const std::string& root) {
+    const std::string body = root + "/_BodyMain";
+    int sweep = 1;
+    double leg = 0;
+    for (double t = 0; t < 90 && exists(p, body); t += 0.05) {
+      if (!holdsWeapon(p) && !arm(p)) return false;
+      const Vec target = at(p, body), hero = at(p, "HERO/_BodyMain");
+      leg += 0.05;
+      if ((hero.x - target.x) * sweep > 4 || leg > 1.5) sweep = -sweep, leg = 0;
+      const double ax = target.x + 5 * sweep - hero.x, ay = target.y + 1 - hero.y;
+      const double a = std::max(std::hypot(ax, ay), 0.001);
+      p.send({{"cmd", "stick"}, {"h", ax / a}, {"v", ay / a}});
+      p.send({{"cmd", "seconds"}, {"s", 0.05}});
+    }
+    p.send({{"cmd", "stick"}, {"h", 0}, {"v", 0}});
+    return !exists(p, body);
+  }
+  // Opponents that stand and take hits: their minds are off before they start.
+  static void standStill(DriverProcess& p) {
+    for (const char* enemy : {"Enemy1", "Enemy2", "Enemy3"})
+      ASSERT_TRUE(set(p, std::string(enemy) + "/_BodyMain", "BOT", "enabled", false));
+  }
+  static bool listed(const std::string& scene) {
+    std::ifstream f(fs::path(RAGBLADE_BINARY).parent_path() / ".." / ".." / "assets" / "scenes.json");
+    const Json j = Json::parse(f, nullptr, false);
+    if (j.is_discarded()) return false;
+    const auto& s = j["scenes"];
+    return std::find(s.begin(), s.end(), scene) != s.end();
+  }
+
+  fs::path dir_;
+  std::string profile_;
+};
+
+TEST_F(MatchSession, AStoryVictoryWonByPlayPaysShowsItsPanelAndGoesOnToTheNextLevel) {
+  prepareProfile("10");
+  DriverProcess p(args("TrainingRoom", 3));
+  ASSERT_TRUE(p.running());
+  standStill(p);
+  // The room played as story level 10 won by its first kill, with the scroll chest before the
+  // panel as the bonus levels show it.
+  ASSERT_TRUE(set(p, "_MainConfig", "MainConfig", "StoryMode", true));
+  ASSERT_TRUE(set(p, "_MainConfig", "MainConfig", "deathForWin", 1));
+  ASSERT_TRUE(set(p, "_MainConfig", "MainConfig", "victoryMainPrefab", "/FightScaffold/FightCamera/ScrollBonus/Dialog"));
+  const int goldBefore = pref(p, "gold");
+  ASSERT_TRUE(arm(p)) << "armed within 20 seconds";
+  ASSERT_TRUE(strikeDown(p, "Enemy1")) << "struck down by play within 90 seconds";
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  ASSERT_TRUE(field(p, "_MainConfig", "MainConfig", "gameEnd")["value"].get<bool>());
+
+  EXPECT_EQ(prefText(p, "StoryLevel"), "11");
+  EXPECT_EQ(pref(p, "showOnline"), 1);
+  EXPECT_EQ(pref(p, "lastWin"), 1);
+  const int gold = pref(p, "gold") - goldBefore;
+  EXPECT_GE(gold, 1550);
+  EXPECT_LE(gold, 3100);
+  const int gems = pref(p, "gem");
+  EXPECT_GE(gems, 4);
+  EXPECT_LE(gems, 8);
+
+  // The chest comes first; closing it shows the victory panel with the caption.
+  ASSERT_TRUE(p.send({{"cmd", "waitFor"}, {"object", "ChestOpenScrollInGame(Clone)"}, {"timeout", 2}})["ok"]);
+  ASSERT_TRUE(p.send({{"cmd", "waitFor"}, {"object", "b_destroyParent2"}, {"timeout", 2}})["ok"]);
+  EXPECT_FALSE(exists(p, "victoryMainPrefab")) << "held back behind the chest";
+  ASSERT_TRUE(p.send({{"cmd", "tap"}, {"object", "b_destroyParent2"}})["ok"]);
+  p.send({{"cmd", "frames"}, {"n", 1}});
+  ASSERT_TRUE(exists(p, "victoryMainPrefab"));
+  const auto caption = components(p, "t_onlineUnlocked");
+  EXPECT_NE(std::find(caption.begin(), caption.end(), "textOnlineUnlocked"), caption.end());
+  p.send({{"cmd", "seconds"}, {"s", 5.2}});
+  EXPECT_EQ(text(p, "gold"), std::to_string(gold)) << "the rewards box shows what was paid";
+  EXPECT_EQ(text(p, "gold2"), std::to_string(3 * gold));
+  EXPECT_EQ(text(p, "gem"), std::to_string(gems));
+  p.send({{"cmd", "screenshot"}, {"path", (dir_ / "victory.png").string()}});
+
+  ASSERT_TRUE(p.send({{"cmd", "tap"}, {"object", "b_nextLevel"}})["ok"]);
+  const double tapped = p.send({{"cmd", "time"}})["time"].get<double>();
+  p.send({{"cmd", "seconds"}, {"s", 1.45}});
+  EXPECT_EQ(p.send({{"cmd", "frames"}, {"n", 0}})["scene"], "TrainingRoom") << "not before 1.6 s";
+  const std::string next = listed("11") ? "11" : "MainMenu";  // the menu while level 11 is not built
+  const Json loaded = p.send({{"cmd", "waitScene"}, {"scene", next}, {"timeout", 1}});
+  ASSERT_TRUE(loaded["ok"]) << loaded.dump();
+  const double after = loaded["time"].get<double>() - tapped;
+  EXPECT_GT(after, 1.55);
+  EXPECT_LT(after, 1.7);
+  p.send({{"cmd", "quit"}});
+}
+
+TEST_F(MatchSession, ASurvivalRunLostAfterTwoKillsPaysForThemAndKeepsTheRecord) {
+  prepareProfile("1");
+  DriverProcess p(args("TrainingRoom", 4));
+  ASSERT_TRUE(p.running());
+  standStill(p);
+  ASSERT_TRUE(set(p, "_MainConfig", "MainConfig", "survival", true));
+  ASSERT_TRUE(set(p, "_MainConfig", "MainConfig", "deathForWin", 1000));
+  ASSERT_TRUE(arm(p));
+  ASSERT_TRUE(strikeDown(p, "Enemy1"));
+  ASSERT_TRUE(strikeDown(p, "Enemy2"));
+  EXPECT_EQ(field(p, "_MainConfig", "MainConfig", "deathNum")["value"], 2);
+  const int goldBefore = pref(p, "gold");
+  // The fall itself is not what is tested here: the hero takes a blow it cannot survive.
+  ASSERT_TRUE(p.send({{"cmd", "call"}, {"object", "HERO"}, {"component", "Stats"}, {"op", "DoDamage"}, {"args", {1000, 0}}})["ok"]);
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  EXPECT_TRUE(exists(p, "defeatMainPrefab"));
+  EXPECT_EQ(pref(p, "lastWin"), 0);
+  EXPECT_EQ(pref(p, "SurvDeath"), 2);
+  const int gold = pref(p, "gold") - goldBefore;
+  EXPECT_GE(gold, 450);
+  EXPECT_LE(gold, 900);
+  EXPECT_GE(pref(p, "gem"), 1);
+  EXPECT_LE(pref(p, "gem"), 2);
+  for (const char* k : {"wood", "rock", "iron", "powder", "lava", "diamond"}) {
+    EXPECT_GE(pref(p, k), 6) << k;
+    EXPECT_LE(pref(p, k), 12) << k;
+  }
+  p.send({{"cmd", "seconds"}, {"s", 5.2}});
+  EXPECT_EQ(text(p, "gold"), std::to_string(gold));
+  p.send({{"cmd", "screenshot"}, {"path", (dir_ / "defeat.png").string()}});
+  p.send({{"cmd", "quit"}});
+}
+
+TEST_F(MatchSession, EscPausesTheFightTimeStandsStillAndItResumes) {
+  DriverProcess p(args("TrainingRoom", 2));
+  ASSERT_TRUE(p.running());
+  p.send({{"cmd", "seconds"}, {"s", 1}});
+  auto esc = [&] {
+    p.send({{"cmd", "key"}, {"key", "Escape"}, {"down", true}});
+    p.send({{"cmd", "frames"}, {"n", 1}});
+    p.send({{"cmd", "key"}, {"key", "Escape"}, {"down", false}});
+    p.send({{"cmd", "frames"}, {"n", 1}});
+  };
+  esc();
+  Json t = p.send({{"cmd", "time"}});
+  EXPECT_EQ(t["timeScale"], 0);
+  const Vec hero = at(p, "HERO/_BodyMain");
+  p.send({{"cmd", "seconds"}, {"s", 2}});
+  EXPECT_EQ(p.send({{"cmd", "time"}})["time"], t["time"]) << "time stands still";
+  const Vec still = at(p, "HERO/_BodyMain");
+  EXPECT_EQ(still.x, hero.x);
+  EXPECT_EQ(still.y, hero.y);
+  EXPECT_FALSE(exists(p, "Joystick")) << "the controls are hidden";
+  p.send({{"cmd", "screenshot"}, {"path", (dir_ / "pause.png").string()}});
+
+  // The menu's resume button, tapped where the player sees it.
+  ASSERT_TRUE(p.send({{"cmd", "tap"}, {"object", "/FightScaffold/FightCamera/pauseMenu/b_play"}})["ok"]);
+  t = p.send({{"cmd", "time"}});
+  EXPECT_EQ(t["timeScale"], 1);
+  EXPECT_TRUE(exists(p, "Joystick"));
+  p.send({{"cmd", "seconds"}, {"s", 0.5}});
+  EXPECT_GT(p.send({{"cmd", "time"}})["time"].get<double>(), t["time"].get<double>() + 0.4);
+
+  esc();
+  EXPECT_EQ(p.send({{"cmd", "time"}})["timeScale"], 0);
+  esc();
+  EXPECT_EQ(p.send({{"cmd", "time"}})["timeScale"], 1) << "Esc resumes too";
+  p.send({{"cmd", "quit"}});
+}
+
+}  // namespace
