@@ -11,9 +11,11 @@ namespace rb {
 
 RB_REGISTER(arrowEnemy) {}
 
+// Never freed: an engine torn down at program exit still disables its arrows after every
+// function-local static made later than it is gone.
 std::vector<arrowEnemy*>& arrowEnemy::live() {
-  static std::vector<arrowEnemy*> arrows;
-  return arrows;
+  static auto* arrows = new std::vector<arrowEnemy*>();
+  return *arrows;
 }
 
 void arrowEnemy::onEnable() { live().push_back(this); }
