@@ -7,6 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from fight_pieces import STAND_Y, add_to_scene_list, hero, opponent, scaffold, singletons, write_scene  # noqa: E402
 
+CAPTION_Y = 3.7  # above the camera's centre; the wide view reaches 5
 FAR_ABOVE = 200  # a second opponent waits switched off out of everyone's reach
 
 
@@ -14,11 +15,14 @@ def caption():
     def layer(name, dx, dy, color, order):
         return {"name": name, "position": [dx, dy, 0],
                 "components": [{"type": "TextMesh", "text": "", "size": 0.9, "bold": True, "color": color, "sortingOrder": order}]}
-    return {"name": "LevelText", "position": [0, 4.2, 1],
+    # levelTextNum puts this object at the camera's centre: the caption itself sits in the top
+    # band, above the fighters' bars, inside the closer view of a wide phone too.
+    return {"name": "LevelText", "position": [0, 0, 0],
             "components": [{"type": "levelTextNum", "texts": {"ref": "LevelText/Caption"},
                             "texts1": {"ref": "LevelText/Shadow"}, "texts2": {"ref": "LevelText/Glow"}}],
-            "children": [layer("Glow", 0, 0.03, [1, 1, 1, 0.35], 88), layer("Shadow", 0.06, -0.06, [0, 0, 0, 0.7], 89),
-                         layer("Caption", 0, 0, [1, 0.9, 0.5, 1], 90)]}
+            "children": [layer("Glow", 0, CAPTION_Y + 0.03, [1, 1, 1, 0.35], 88),
+                         layer("Shadow", 0.06, CAPTION_Y - 0.06, [0, 0, 0, 0.7], 89),
+                         layer("Caption", 0, CAPTION_Y, [1, 0.9, 0.5, 1], 90)]}
 
 
 def zone(name, x, y, next_obj, off=False):

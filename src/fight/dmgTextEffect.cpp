@@ -1,5 +1,7 @@
 #include "fight/dmgTextEffect.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -24,11 +26,16 @@ void dmgTextEffect::start() {
   else logLine("dmgTextEffect: \"" + self->name + "\" has no TextMesh; it grows and goes without fading");
 }
 
-// Numbers read over the arena only when bold and outlined; a template's own outline stays.
+// Numbers read over the arena and the fighters only when bold, big enough and outlined; an
+// ordinary hit gets the same treatment as a critical one. A template's thicker outline stays.
 void dmgTextEffect::lookBold(TextMesh& text) const {
   text.bold = true;
-  if (text.outlineWidth > 0) return;
-  text.outlineWidth = text.size * 0.08f;
+  // Sorting order comes before depth, so this alone puts the number over limbs and blades.
+  text.sortingOrder = std::max(text.sortingOrder, kFrontOrder);
+  text.size = std::max(text.size, kMinSize);
+  const float outline = text.size * kOutlineShare;
+  if (text.outlineWidth >= outline) return;
+  text.outlineWidth = outline;
   text.outlineColor = {0.08f, 0.06f, 0.06f, 1};
 }
 

@@ -13,6 +13,12 @@ public:
   void start() override;
   void update() override;
 
+  // Drawn above every fighter part, weapon, bar and arrow.
+  static constexpr int kFrontOrder = 60;
+  // The smallest character height that reads at the phone's zoom, and the outline's share of it.
+  static constexpr float kMinSize = 0.8f;
+  static constexpr float kOutlineShare = 0.1f;
+
   int phase() const { return step; }
   float opacity() const { return timer2; }
 

@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Screen.h"
+#include "engine/graphics/SpriteRenderer.h"
+#include "engine/graphics/TextMesh.h"
+#include "engine/ui/Canvas.h"
 #include "fight/BOT.h"
+#include "fight/FightEffects.h"
+#include "fight/arrowEnemy.h"
+#include "fight/dmgTextEffect.h"
 #include "match/MainConfig.h"
 #include "match/SetBotParams.h"
 #include "match/SetBotStoryMode.h"
+#include "fight/CameraMovement.h"
+#include "fight/Controll.h"
 #include "profile/catalogue_fixture.h"
 
 namespace rb::test {
@@ -45,7 +54,68 @@ bool expectedLine(const std::string& line, const std::string& scene) {
   return scene.find("nw") != std::string::npos && line.find("no weapon tagged") != std::string::npos;
 }
 
-class FightScenes : public CatalogueTest {};
+class FightScenes : public CatalogueTest {
+protected:
+  void TearDown() override {
+    Screen::setSize(1280, 720);
+    CatalogueTest::TearDown();
+  }
+  void loadFight(const std::string& name) {
+    store_.setString("StoryLevel", name.size() <= 2 ? name : "1");
+    std::string error;
+    ASSERT_TRUE(engine_.loadSceneNow(name, &error)) << error;
+  }
+  // The arena instance: the root whose name starts with "Arena_".
+  GameObject* arena() const {
+    GameObject* found = nullptr;
+    engine_.forEachLiveObject([&](GameObject* o) {
+      if (!found && !o->parent() && o->name.rfind("Arena_", 0) == 0) found = o;
+    });
+    return found;
+  }
+  // Every computer fighter stands still, so that only the player and the camera move.
+  void stillOpponents() const {
+    engine_.forEachLiveObject([](GameObject* o) {
+      if (BOT* b = o->getComponent<BOT>()) b->setEnabled(false);
+    });
+  }
+  // Moves a whole fighter (every part, so that no hinge pulls) and the weapon it holds (so
+  // that its joint does not pull either) so that its body is at `to`.
+  void moveFighter(const std::string& root, Vec2 to) const {
+    GameObject* r = engine_.find(root);
+    GameObject* body = r ? r->findChild("_BodyMain") : nullptr;
+    ASSERT_NE(body, nullptr) << root;
+    const Vec3 by{to.x - body->position().x, to.y - body->position().y, 0};
+    r->setPosition(r->position() + by);
+    const auto* control = body->getComponent<Controll>();
+    if (GameObject* w = control ? control->weapon.get() : nullptr) w->setPosition(w->position() + by);
+  }
+};
+
+struct ScreenCase {
+  int width, height;
+};
+const ScreenCase kScreens[] = {{1280, 720}, {2340, 1080}};
+
+// The on-screen control's box, grown by `margin` screen pixels on every side.
+GameObject* control(const char* name) {
+  GameObject* scaffold = engine().find("FightScaffold");
+  GameObject* holder = scaffold ? scaffold->findChild("FightCanvas") : nullptr;
+  GameObject* canvas = holder ? holder->findChild("Canvas") : nullptr;
+  return canvas ? canvas->findChild(name) : nullptr;
+}
+
+UiBox controlBox(const char* name, float margin) {
+  UiBox box;
+  GameObject* o = control(name);
+  EXPECT_NE(o, nullptr) << name;
+  EXPECT_TRUE(o && Canvas::boxOf(*o, &box)) << name;
+  box.rect.x -= margin;
+  box.rect.y -= margin;
+  box.rect.width += 2 * margin;
+  box.rect.height += 2 * margin;
+  return box;
+}
 
 TEST_F(FightScenes, EveryFightSceneLoadsWithItsModeItsPlayersAndThePlayerInTheClear) {
   const std::vector<SceneCase> scenes = fightScenes();
@@ -99,6 +169,152 @@ TEST_F(FightScenes, EveryFightSceneLoadsWithItsModeItsPlayersAndThePlayerInTheCl
     const GameObject* cam = Camera::main()->gameObject();
     EXPECT_LT(std::abs(hero->position().x - cam->position().x), 3.5f);
     EXPECT_GT(hero->position().y, cam->position().y - 5.0f) << "above the bottom band of the controls";
+  }
+}
+
+// The player pressed against either wall, at both aspect ratios: the camera stops at its bound
+// and every part of the fighter, with half a unit to spare, is clear of the joystick and the
+// release button.
+TEST_F(FightScenes, ThePlayerAtEitherWallStaysClearOfTheControlsAtBothAspectRatios) {
+  const char* scenes[] = {"1", "4", "7", "10", "13", "16", "3Survival", "4multiplayer5"};
+  for (const ScreenCase& screen : kScreens) {
+    Screen::setSize(screen.width, screen.height);
+    for (const char* scene : scenes) {
+      for (int side : {-1, 1}) {
+        SCOPED_TRACE(testing::Message() << scene << " at " << screen.width << "x" << screen.height << ", wall "
+                                        << (side < 0 ? "left" : "right"));
+        loadFight(scene);
+        frames(2);
+        stillOpponents();
+        GameObject* a = arena();
+        ASSERT_NE(a, nullptr);
+        GameObject* wall = a->findChild(side < 0 ? "WallL" : "WallR");
+        ASSERT_NE(wall, nullptr);
+        const GameObject* body = engine_.find("/HERO/_BodyMain");
+        ASSERT_NE(body, nullptr);
+        // The wall is 3 wide; the body stands a shoulder's width off its face.
+        moveFighter("HERO", {wall->position().x - side * 2.1f, body->position().y});
+        frames(300);
+        const auto* follow = on<CameraMovement>("FightCamera");
+        ASSERT_NE(follow, nullptr);
+        const Camera* cam = Camera::main();
+        const float bound = side < 0 ? follow->minX : follow->maxX;
+        ASSERT_NEAR(cam->gameObject()->position().x, bound, 0.05f) << "the camera waits at its bound";
+        // Standing still, the ragdoll slumps a little: it stays nearer its wall than the camera's bound.
+        ASSERT_LT(std::abs(body->position().x - (wall->position().x - side * 1.5f)), 3.5f) << "the player is at the wall";
+
+        const float margin = 0.5f * cam->pixelsPerUnit();
+        const UiBox controls[] = {controlBox("Joystick", margin), controlBox("ButtonReleaseWeap", margin)};
+        // Every sprite of the fighter that is shown: limbs, head, body and its health bar.
+        int parts = 0;
+        std::vector<const GameObject*> open{body->parent()};
+        while (!open.empty()) {
+          const GameObject* part = open.back();
+          open.pop_back();
+          for (size_t i = 0; i < part->childCount(); ++i) open.push_back(part->child(i));
+          if (!part->activeInHierarchy() || !part->getComponent<SpriteRenderer>()) continue;
+          ++parts;
+          const Vec2 at = cam->worldToScreen(part->position());
+          for (const UiBox& box : controls) EXPECT_FALSE(box.contains(at)) << part->path() << " under a control";
+        }
+        EXPECT_GE(parts, 8) << "the body, the head and the limbs were looked at";
+      }
+    }
+  }
+}
+
+// The first frame of every fight, at both aspect ratios, for a player who has no weapon yet:
+// the release button is not shown, and the view ends inside the floor's art, not below it.
+TEST_F(FightScenes, TheFirstFrameShowsNoReleaseButtonUnarmedAndNoStripBelowTheFloor) {
+  for (const ScreenCase& screen : kScreens) {
+    Screen::setSize(screen.width, screen.height);
+    for (const SceneCase& c : fightScenes()) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << screen.width << "x" << screen.height);
+      loadFight(c.name);
+      frames(1);
+      const GameObject* button = control("ButtonReleaseWeap");
+      ASSERT_NE(button, nullptr);
+      EXPECT_FALSE(button->activeInHierarchy()) << "the release button while unarmed";
+
+      GameObject* a = arena();
+      ASSERT_NE(a, nullptr);
+      GameObject* floor = a->findChild("Floor");
+      ASSERT_NE(floor, nullptr);
+      float artBottom = 1e9f;
+      for (size_t i = 0; i < floor->childCount(); ++i) {
+        auto* tile = floor->child(i)->getComponent<SpriteRenderer>();
+        const SpriteDef* art = tile ? tile->resolvedSprite() : nullptr;
+        ASSERT_NE(art, nullptr) << floor->child(i)->name;
+        artBottom = std::min(artBottom, floor->child(i)->position().y - art->size.y * art->pivot.y);
+      }
+      const Camera* cam = Camera::main();
+      EXPECT_GT(cam->viewCenter().y - cam->halfExtents().y, artBottom + 0.5f) << "the view's bottom edge";
+    }
+  }
+}
+
+// Opponents far off in nearly the same direction get arrows one behind the other; one off the
+// other way keeps the first place on its own line.
+TEST_F(FightScenes, EnemyArrowsPointingTheSameWayStackInsteadOfCovering) {
+  loadFight("4multiplayer5");
+  frames(2);
+  stillOpponents();
+  const Vec2 hero = engine_.find("/HERO/_BodyMain")->position().xy();
+  struct Case {
+    const char* enemy;
+    Vec2 offset;
+    int slot;  // in creation order Enemy1..Enemy4
+  };
+  const Case cases[] = {{"Enemy1", {30, 0}, 0}, {"Enemy2", {34, 3}, 1}, {"Enemy3", {-30, 0}, 0}, {"Enemy4", {38, -2}, 2}};
+  for (const Case& c : cases) moveFighter(c.enemy, hero + c.offset);
+  moveFighter("HERO", hero);
+  frames(1);
+  std::vector<const arrowEnemy*> arrows;
+  engine_.forEachLiveObject([&](GameObject* o) {
+    if (const arrowEnemy* a = o->getComponent<arrowEnemy>()) arrows.push_back(a);
+  });
+  ASSERT_EQ(arrows.size(), 4u);
+  std::vector<Vec3> tips;
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    SCOPED_TRACE(cases[i].enemy);
+    EXPECT_EQ(arrows[i]->stackSlot(), cases[i].slot);
+    ASSERT_GT(arrows[i]->gameObject()->childCount(), 0u);
+    tips.push_back(arrows[i]->gameObject()->child(0)->position());
+  }
+  // The three arrows to the right lie apart along their line, not on top of each other.
+  EXPECT_GT(distance(tips[0], tips[1]), 0.9f);
+  EXPECT_GT(distance(tips[1], tips[3]), 0.9f);
+  EXPECT_GT(distance(tips[0], tips[3]), 1.8f);
+}
+
+// A hit's number and a heal's, copied from the scene's templates as the fight copies them,
+// draw above every part of every fighter and every weapon, and an ordinary hit's is as big
+// and as outlined as the game's critical style asks of every number.
+TEST_F(FightScenes, DamageAndHealNumbersDrawAboveEveryFighterAndWeapon) {
+  loadFight("1multiplayer5");
+  frames(2);
+  int highest = -1000;
+  engine_.forEachLiveObject([&](GameObject* o) {
+    const GameObject* root = o;
+    while (root->parent()) root = root->parent();
+    const bool fighterOrWeapon = root->name == "HERO" || root->name.rfind("Enemy", 0) == 0;
+    if (!fighterOrWeapon) return;
+    for (size_t i = 0; i < o->componentCount(); ++i)
+      if (auto* d = dynamic_cast<Drawable*>(o->component(i))) highest = std::max(highest, d->sortingOrder);
+  });
+  ASSERT_GT(highest, 0) << "fighters and weapons were found";
+  for (const char* name : {"dmgText", "restoreHp"}) {
+    SCOPED_TRACE(name);
+    GameObject* copy = fight::copyTemplate(name, "test", engine_.find("/HERO/_BodyMain")->position(), Quat{});
+    ASSERT_NE(copy, nullptr);
+    fight::startTextEffect(copy);
+    frames(1);
+    const auto* text = copy->getComponent<TextMesh>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->sortingOrder, highest);
+    EXPECT_TRUE(text->bold);
+    EXPECT_GE(text->size, dmgTextEffect::kMinSize);
+    EXPECT_GE(text->outlineWidth, text->size * dmgTextEffect::kOutlineShare - 1e-6f);
   }
 }
 

@@ -1,0 +1,213 @@
+// Fight scenes played to their end through the real executable, steering the player with the
+// driver's stick as a player would: story level "1" won by the player's weapon, and a survival
+// run in "1Survival" fought until the player falls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/driver_process.h"
+
+namespace rb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Point = DriverProcess::Point;
+
+class FightPlay : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rb_play_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    profile_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<std::string> args(const std::string& scene, int seed) const {
+    return {"--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
+            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
+  }
+  // A player who has played before: the menu left the story level and an equipped iron-age
+  // weapon item in the profile.
+  void preparePlayer() {
+    DriverProcess p(args("Sample", 1));
+    ASSERT_TRUE(p.running());
+    ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", "StoryLevel"}, {"string", "1"}})["ok"]);
+    ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", "weapon"}, {"string", "7"}})["ok"]);
+    ASSERT_TRUE(p.send({{"cmd", "setPref"}, {"key", "7"}, {"string", "20;0;1;0;0;0;0;0;0"}})["ok"]);
+    p.send({{"cmd", "quit"}});
+  }
+  std::vector<std::string> eventNames() const {
+    std::ifstream file(dir_ / "events.jsonl");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(file, line);) {
+      const Json e = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(e.is_discarded()) << "a whole line: " << line;
+      names.push_back(e.is_discarded() ? "" : e.value("name", ""));
+    }
+    return names;
+  }
+
+  static bool holdsWeapon(DriverProcess& p) {
+    const Json w = p.field("HERO/_BodyMain", "Controll", "weapon");
+    return w.value("ok", false) && !w["value"].is_null();
+  }
+  // The bodies of the computer fighters in play (active, with a BOT).
+  static std::vector<std::string> opponents(DriverProcess& p) {
+    std::vector<std::string> out;
+    const Json found = p.send({{"cmd", "find"}, {"component", "BOT"}});
+    for (const Json& o : found["objects"])
+      if (o["active"].get<bool>()) out.push_back(o["path"].get<std::string>());
+    return out;
+  }
+  // Flies at the nearest free weapon nobody holds or owns until one hangs from the player;
+  // one not reached in 4 seconds is given up. False after 20 seconds.
+  static bool arm(DriverProcess& p) {
+    std::set<std::string> givenUp;
+    std::string goal;
+    double onGoal = 0;
+    for (double waited = 0; waited < 20; waited += 0.1, onGoal += 0.1) {
+      if (holdsWeapon(p)) return true;
+      if (!p.exists("HERO/_BodyMain")) return false;
+      if (onGoal > 4) givenUp.insert(goal);
+      const Point hero = p.at("HERO/_BodyMain");
+      Point best;
+      std::string bestPath;
+      double bestD = 1e9;
+      const Json free = p.send({{"cmd", "find"}, {"tag", "WeaponFree"}});
+      for (const Json& o : free["objects"]) {
+        const std::string path = o["path"].get<std::string>();
+        if (givenUp.count(path) || !p.field(path, "WeaponMain", "player")["value"].is_null() ||
+            !p.field(path, "WeaponMain", "lastPlayer")["value"].is_null())
+          continue;
+        const Point w = p.at(path);
+        const double d = std::hypot(w.x - hero.x, w.y - hero.y);
+        if (d < bestD) bestD = d, best = w, bestPath = path;
+      }
+      if (bestPath.empty()) {
+        givenUp.clear();
+        p.send({{"cmd", "seconds"}, {"s", 0.1}});
+        continue;
+      }
+      if (bestPath != goal) goal = bestPath, onGoal = 0;
+      const double d = std::max(bestD, 0.001);
+      p.send({{"cmd", "stick"}, {"h", (best.x - hero.x) / d}, {"v", (best.y - hero.y) / d}});
+      p.send({{"cmd", "seconds"}, {"s", 0.1}});
+    }
+    return holdsWeapon(p);
+  }
+  // One step of a swooping attack: fly at a point 5 past the target, a little above, and turn
+  // once 4 past it (or after 1.5 s one way), so that the weapon trailing on its joint sweeps
+  // through the target on every pass.
+  static void swoop(DriverProcess& p, Point target, int& sweep, double& leg, double dt) {
+    const Point hero = p.at("HERO/_BodyMain");
+    leg += dt;
+    if ((hero.x - target.x) * sweep > 4 || leg > 1.5) {
+      sweep = -sweep;
+      leg = 0;
+    }
+    const double ax = target.x + 5 * sweep - hero.x, ay = target.y + 1 - hero.y;
+    const double a = std::max(std::hypot(ax, ay), 0.001);
+    p.send({{"cmd", "stick"}, {"h", ax / a}, {"v", ay / a}});
+  }
+  static int intField(DriverProcess& p, const char* field) {
+    return p.field("_MainConfig", "MainConfig", field)["value"].get<int>();
+  }
+
+  fs::path dir_;
+  std::string profile_;
+};
+
+TEST_F(FightPlay, StoryLevelOneIsWonByThePlayersWeapon) {
+  preparePlayer();
+  DriverProcess p(args("1", 2));
+  ASSERT_TRUE(p.running());
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  EXPECT_EQ(p.field("Caption", "TextMesh", "text")["value"], "LEVEL 1");
+  ASSERT_EQ(opponents(p), std::vector<std::string>{"/Enemy1/_BodyMain"});
+  ASSERT_TRUE(holdsWeapon(p)) << "the equipped item hangs from the player at the start";
+
+  const double startHp = p.field("Enemy1", "Stats", "hp")["value"].get<double>();
+  int sweep = 1;
+  double leg = 0, t = 0;
+  for (; t < 120 && p.exists("Enemy1/_BodyMain"); t += 0.05) {
+    ASSERT_TRUE(p.exists("HERO/_BodyMain")) << "the player fell after " << t << " s";
+    if (!holdsWeapon(p)) {
+      ASSERT_TRUE(arm(p)) << "armed again within 20 seconds";
+    }
+    swoop(p, p.at("Enemy1/_BodyMain"), sweep, leg, 0.05);
+    p.send({{"cmd", "seconds"}, {"s", 0.05}});
+  }
+  ASSERT_FALSE(p.exists("Enemy1/_BodyMain")) << "the opponent fell within 120 s; hp " << startHp << " -> "
+                                             << p.field("Enemy1", "Stats", "hp").dump();
+  p.send({{"cmd", "stick"}, {"h", 0}, {"v", 0}});
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  EXPECT_EQ(intField(p, "deathNum"), 1);
+  EXPECT_TRUE(p.field("_MainConfig", "MainConfig", "gameEnd")["value"].get<bool>());
+  EXPECT_TRUE(p.exists("HERO/_BodyMain")) << "the player is still standing";
+  EXPECT_EQ(p.pref("lastWin")["value"], 1);
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelWin"}));
+  p.send({{"cmd", "quit"}});
+}
+
+// The player fights for a minute, then drops its weapon and lets the opponents finish the run. Each
+// kill brings exactly one new opponent, the counter on screen follows the kills, and the end
+// is a defeat with the kill count kept.
+TEST_F(FightPlay, ASurvivalRunCountsItsKillsAndEndsWhenThePlayerFalls) {
+  preparePlayer();
+  DriverProcess p(args("1Survival", 3));
+  ASSERT_TRUE(p.running());
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  ASSERT_EQ(opponents(p).size(), 1u) << "the run opens with one opponent";
+  EXPECT_EQ(p.field("t_death", "TextMesh", "text")["value"], "0");
+
+  int sweep = 1, kills = 0;
+  double leg = 0, t = 0;
+  for (; t < 300 && p.exists("HERO/_BodyMain"); t += 0.05) {
+    const std::vector<std::string> bots = opponents(p);
+    const bool fighting = t < 60;
+    if (fighting && !bots.empty()) {
+      if (!holdsWeapon(p) && !arm(p)) continue;
+      swoop(p, p.at(bots.front()), sweep, leg, 0.05);
+    } else if (!bots.empty()) {
+      // Worn out: the player lets go of its weapon, as the release button does, and walks
+      // into the opponent.
+      if (holdsWeapon(p)) p.send({{"cmd", "call"}, {"object", "HERO/_BodyMain"}, {"component", "Controll"}, {"op", "ReleaseWeapon"}, {"args", Json::array()}});
+      const Point hero = p.at("HERO/_BodyMain"), bot = p.at(bots.front());
+      const double d = std::max(std::hypot(bot.x - hero.x, bot.y - hero.y), 0.001);
+      p.send({{"cmd", "stick"}, {"h", (bot.x - hero.x) / d}, {"v", (bot.y - hero.y) / d}});
+    }
+    p.send({{"cmd", "seconds"}, {"s", 0.05}});
+    const int now = intField(p, "deathNum");
+    if (now != kills && p.exists("HERO/_BodyMain")) {
+      SCOPED_TRACE(testing::Message() << "kill " << now << " at " << t << " s");
+      p.send({{"cmd", "frames"}, {"n", 2}});
+      EXPECT_EQ(opponents(p).size(), 1u) << "one new opponent per kill";
+      EXPECT_EQ(p.field("t_death", "TextMesh", "text")["value"], std::to_string(intField(p, "deathNum")));
+      kills = intField(p, "deathNum");
+    }
+  }
+  ASSERT_FALSE(p.exists("HERO/_BodyMain")) << "the player fell within 300 s, after " << kills << " kills";
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  const int final = intField(p, "deathNum");
+  EXPECT_GE(final, 1) << "a minute of fighting downs at least the first, weakened opponent";
+  EXPECT_TRUE(p.field("_MainConfig", "MainConfig", "gameEnd")["value"].get<bool>());
+  EXPECT_EQ(p.pref("lastWin")["value"], 0);
+  EXPECT_EQ(eventNames(), (std::vector<std::string>{"FirstTimeEvent", "LevelStart", "LevelFailed"}));
+  // The best count is kept by the defeat's bookkeeping: once written it is never below this run.
+  const Json best = p.pref("SurvDeath");
+  if (!best["type"].is_null()) {
+    EXPECT_GE(best["value"].get<int>(), final);
+  }
+  p.send({{"cmd", "quit"}});
+}
+
+}  // namespace
+}  // namespace rb::test
