@@ -62,6 +62,8 @@ protected:
   }
   void loadFight(const std::string& name) {
     store_.setString("StoryLevel", name.size() <= 2 ? name : "1");
+    // Every third story fight offers a weapon and pauses for it; these checks are of the fight.
+    store_.setInt("DoWeapRew", -1000);
     std::string error;
     ASSERT_TRUE(engine_.loadSceneNow(name, &error)) << error;
   }
@@ -199,7 +201,7 @@ TEST_F(FightScenes, ThePlayerAtEitherWallStaysClearOfTheControlsAtBothAspectRati
         ASSERT_NE(follow, nullptr);
         const Camera* cam = Camera::main();
         const float bound = side < 0 ? follow->minX : follow->maxX;
-        ASSERT_NEAR(cam->gameObject()->position().x, bound, 0.05f) << "the camera waits at its bound";
+        ASSERT_NEAR(cam->gameObject()->position().x, bound, 0.05f) << "the camera waits at its bound: " << cam->gameObject()->path() << " body at " << body->position().x;
         // Standing still, the ragdoll slumps a little: it stays nearer its wall than the camera's bound.
         ASSERT_LT(std::abs(body->position().x - (wall->position().x - side * 1.5f)), 3.5f) << "the player is at the wall";
 
