@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/Options.h"
 #include "app/Sim.h"
@@ -111,7 +112,7 @@ int run(const rb::Options& options) {
   if (windowed) {
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
-    if (!window->open("Ragblade", &error)) {
+    if (!window->open("Ragblade", options.screenWidth, options.screenHeight, &error)) {
       std::fprintf(stderr, "ragblade: %s\n(use --drive to run without a window)\n", error.c_str());
       return 2;
     }
@@ -140,12 +141,20 @@ int run(const rb::Options& options) {
   // The game: frame time from the clock, capped so a stall never becomes a leap.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // Without vsync nothing waits for the display: hold the frame rate at the display's own.
+  const bool paced = !render->windowRenderer()->hasVsync();
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / window->refreshRate()));
+  auto due = Clock::now();
   while (!window->quitRequested()) {
     const auto now = Clock::now();
     const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     engine.runFrame(dt);
     rb::platform().clock.advance(dt);
+    if (paced) {
+      due = std::max(due + period, Clock::now());  // a late frame does not make the next ones rush
+      std::this_thread::sleep_until(due);
+    }
   }
   return 0;
 }
