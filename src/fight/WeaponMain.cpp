@@ -1,5 +1,7 @@
 #include "fight/WeaponMain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -130,6 +132,40 @@ void WeaponMain::StopEffect() {
 void WeaponMain::SetPlayer(GameObject* pl) {
   player = pl;
   lastPlayer = pl;
+}
+
+namespace {
+// The thinnest part of a fighter a weapon can hit: a limb's width. A weapon that moves less than
+// half of it in one physics step cannot step over it, so Box2D's cheaper discrete collision will
+// see the touch; only faster weapons are swept (a time-of-impact search against every body).
+constexpr float kThinnestPart = 0.22f;
+}  // namespace
+
+void WeaponMain::fixedUpdate() {
+  auto* body = gameObject()->getComponent<RigidBody2D>();
+  if (!body || !body->box2dBody()) return;
+  body->bullet = sweepSpeed(*body) * engine().time().fixedDeltaTime > kThinnestPart * 0.5f;
+}
+
+float WeaponMain::sweepSpeed(const RigidBody2D& body) {
+  const b2Body* b = body.box2dBody();
+  if (reach < 0) {
+    reach = 0;
+    const b2Vec2 centre = b->GetWorldCenter();
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+        const float dx = std::max(std::abs(box.lowerBound.x - centre.x), std::abs(box.upperBound.x - centre.x));
+        const float dy = std::max(std::abs(box.lowerBound.y - centre.y), std::abs(box.upperBound.y - centre.y));
+        reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
+      }
+  }
+  float speed = b->GetLinearVelocity().Length() + std::abs(b->GetAngularVelocity()) * reach;
+  // The rope drags a held weapon along at its holder's speed within the step.
+  if (GameObject* holder = player.get())
+    if (const auto* held = holder->getComponent<RigidBody2D>()) speed = std::max(speed, held->getVelocity().length());
+  return speed;
 }
 
 float WeaponMain::weaponSpeed() const {
