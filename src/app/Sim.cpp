@@ -33,6 +33,8 @@ namespace rb {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// No such device: the sim's sound system stays silent.
+constexpr const char* kSilentDevice = "ragblade-sim-silent";
 constexpr const char* kFighters[2] = {"FighterA", "FighterB"};
 
 bool parseInt(const std::string& text, long long low, long long high, long long& out) {
@@ -289,6 +291,7 @@ void writeAll(int fd, const std::string& text) {
 
 // In a worker: plays every `stride`-th job from `first` and reports each on the pipe.
 [[noreturn]] void workerMain(const SimConfig& c, const std::vector<Job>& jobs, size_t first, size_t stride, int fd) {
+  takeLogLines();  // lines logged before the run are the parent's, not a fight's
   for (size_t i = first; i < jobs.size(); i += stride) {
     Played p;
     playJob(c, jobs[i], p);
@@ -341,6 +344,9 @@ bool playAll(const SimConfig& c, const std::vector<Job>& jobs, std::vector<Playe
   if (workers <= 1) {
     for (size_t i = 0; i < jobs.size(); ++i) playJob(c, jobs[i], played[i]);
   } else {
+    // A worker is a copy of this process with only this thread: a sound device's mixing thread
+    // may hold a lock at that moment that the copy would wait on for ever. The sim is silent.
+    if (!audioOpen() || !audio().silent()) reopenAudio(kSilentDevice);
     std::fflush(nullptr);
     std::vector<pid_t> pids;
     std::vector<int> fds;
@@ -554,7 +560,7 @@ int runSim(const Options& options) {
   Screen::setSize(options.screenWidth, options.screenHeight);
   // Each fight logs into the buffer; a line is shown once, with the number of fights that gave it.
   setLogEcho(false);
-  reopenAudio("ragblade-sim-silent");  // no sound device: every sound call stays silent
+  reopenAudio(kSilentDevice);  // no sound device: every sound call stays silent
   takeLogLines();
   if (config.ladder) {
     Ladder ladder;
