@@ -139,6 +139,8 @@ namespace {
 // half of it in one physics step cannot step over it, so Box2D's cheaper discrete collision will
 // see the touch; only faster weapons are swept (a time-of-impact search against every body).
 constexpr float kThinnestPart = 0.22f;
+// How far a limb reaches from its hinge: its tip's speed is its turn rate times this.
+constexpr float kLimbLength = 0.75f;
 }  // namespace
 
 void WeaponMain::fixedUpdate() {
@@ -161,10 +163,20 @@ float WeaponMain::sweepSpeed(const RigidBody2D& body) {
         reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
       }
   }
-  float speed = b->GetLinearVelocity().Length() + std::abs(b->GetAngularVelocity()) * reach;
+  const float spin = std::abs(b->GetAngularVelocity()) * reach;
+  float speed = b->GetLinearVelocity().Length() + spin;
   // The rope drags a held weapon along at its holder's speed within the step.
   if (GameObject* holder = player.get())
     if (const auto* held = holder->getComponent<RigidBody2D>()) speed = std::max(speed, held->getVelocity().length());
+  // What counts is the speed against what it may meet: every body near enough for Box2D to pair
+  // with it (a fast body's pairs reach ahead of it), with a limb's turn about its own hinge.
+  for (const b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+    const b2Body* other = e->other;
+    if (other->GetType() == b2_staticBody) continue;
+    const float closing = (b->GetLinearVelocity() - other->GetLinearVelocity()).Length() + spin +
+                          std::abs(other->GetAngularVelocity()) * kLimbLength;
+    speed = std::max(speed, closing);
+  }
   return speed;
 }
 
