@@ -13,7 +13,7 @@ WindowModule::~WindowModule() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
 }
 
-bool WindowModule::open(const char* title, std::string* error, int width, int height) {
+bool WindowModule::open(const char* title, int width, int height, std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     if (error) *error = std::string("no display for the game window: ") + SDL_GetError();
@@ -28,16 +28,14 @@ bool WindowModule::open(const char* title, std::string* error, int width, int he
     if (error) *error = "no display for the game window (only SDL's \"" + std::string(driver) + "\" video driver is available)";
     return false;
   }
-  int w = 1280, h = 720;
-  SDL_Rect usable;
-  if (width > 0 && height > 0) {
-    w = width;
-    h = height;
-  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    // Keep 16:9 while fitting inside the display with a margin for the frame.
-    const float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
-    w = static_cast<int>(w * fit);
-    h = static_cast<int>(h * fit);
+  int w = std::max(width, 1), h = std::max(height, 1);
+  SDL_Rect bounds;
+  // SDL's own drivers have no real display: its made-up bounds must not shrink the window.
+  if (!invisible && SDL_GetDisplayBounds(0, &bounds) == 0 && (w > bounds.w || h > bounds.h)) {
+    // Keep the aspect while fitting inside the display.
+    const float fit = std::min(static_cast<float>(bounds.w) / w, static_cast<float>(bounds.h) / h);
+    w = std::max(1, static_cast<int>(w * fit));
+    h = std::max(1, static_cast<int>(h * fit));
   }
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -47,6 +45,13 @@ bool WindowModule::open(const char* title, std::string* error, int width, int he
   }
   refreshScreenSize();
   return true;
+}
+
+int WindowModule::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
 }
 
 void WindowModule::refreshScreenSize() {

@@ -15,10 +15,11 @@ public:
   WindowModule(const WindowModule&) = delete;
   WindowModule& operator=(const WindowModule&) = delete;
 
-  // Opens the window (1280x720, or smaller to fit the display); false with a message.
-  // width and height above 0 ask for that drawable size exactly (the driver's --screen); otherwise
-  // a 16:9 window that fits the display.
-  bool open(const char* title, std::string* error, int width = 0, int height = 0);
+  // Opens the window at width x height (smaller only when the display itself is smaller);
+  // false with a message.
+  bool open(const char* title, int width, int height, std::string* error);
+  // The display's refresh rate in frames per second; 60 when it does not say.
+  int refreshRate() const;
   SDL_Window* window() const { return window_; }
   bool quitRequested() const { return quit_; }
 

@@ -160,8 +160,7 @@ int run(const rb::Options& options) {
   if (windowed) {
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
-    const bool sized = options.drive;  // a driven window takes --screen (default 1280x720)
-    if (!window->open("Ragblade", &error, sized ? options.screenWidth : 0, sized ? options.screenHeight : 0)) {
+    if (!window->open("Ragblade", options.screenWidth, options.screenHeight, &error)) {
       std::fprintf(stderr, "ragblade: %s\n(use --drive to run without a window)\n", error.c_str());
       return 2;
     }
@@ -176,7 +175,9 @@ int run(const rb::Options& options) {
 
   if (!driven) {
     if (!loadStartScene(options, engine)) return 2;
-    RealTimeFrames frames(engine, 0);
+    // Without vsync nothing waits for the display: hold the frame rate at the display's own.
+    const bool paced = !render->windowRenderer()->hasVsync();
+    RealTimeFrames frames(engine, paced ? window->refreshRate() : 0);
     while (!window->quitRequested()) frames.run();
     return 0;
   }

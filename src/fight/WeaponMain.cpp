@@ -1,5 +1,7 @@
 #include "fight/WeaponMain.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -139,6 +141,52 @@ void WeaponMain::StopEffect() {
 void WeaponMain::SetPlayer(GameObject* pl) {
   player = pl;
   lastPlayer = pl;
+}
+
+namespace {
+// The thinnest part of a fighter a weapon can hit: a limb's width. A weapon that moves less than
+// half of it in one physics step cannot step over it, so Box2D's cheaper discrete collision will
+// see the touch; only faster weapons are swept (a time-of-impact search against every body).
+constexpr float kThinnestPart = 0.22f;
+// How far a limb reaches from its hinge: its tip's speed is its turn rate times this.
+constexpr float kLimbLength = 0.75f;
+}  // namespace
+
+void WeaponMain::fixedUpdate() {
+  auto* body = gameObject()->getComponent<RigidBody2D>();
+  if (!body || !body->box2dBody()) return;
+  body->bullet = sweepSpeed(*body) * engine().time().fixedDeltaTime > kThinnestPart * 0.5f;
+}
+
+float WeaponMain::sweepSpeed(const RigidBody2D& body) {
+  const b2Body* b = body.box2dBody();
+  if (reach < 0) {
+    reach = 0;
+    const b2Vec2 centre = b->GetWorldCenter();
+    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, b->GetTransform(), child);
+        const float dx = std::max(std::abs(box.lowerBound.x - centre.x), std::abs(box.upperBound.x - centre.x));
+        const float dy = std::max(std::abs(box.lowerBound.y - centre.y), std::abs(box.upperBound.y - centre.y));
+        reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
+      }
+  }
+  const float spin = std::abs(b->GetAngularVelocity()) * reach;
+  float speed = b->GetLinearVelocity().Length() + spin;
+  // The rope drags a held weapon along at its holder's speed within the step.
+  if (GameObject* holder = player.get())
+    if (const auto* held = holder->getComponent<RigidBody2D>()) speed = std::max(speed, held->getVelocity().length());
+  // What counts is the speed against what it may meet: every body near enough for Box2D to pair
+  // with it (a fast body's pairs reach ahead of it), with a limb's turn about its own hinge.
+  for (const b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
+    const b2Body* other = e->other;
+    if (other->GetType() == b2_staticBody) continue;
+    const float closing = (b->GetLinearVelocity() - other->GetLinearVelocity()).Length() + spin +
+                          std::abs(other->GetAngularVelocity()) * kLimbLength;
+    speed = std::max(speed, closing);
+  }
+  return speed;
 }
 
 float WeaponMain::weaponSpeed() const {

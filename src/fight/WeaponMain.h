@@ -9,6 +9,7 @@
 
 namespace rb {
 
+class RigidBody2D;
 class Stats;
 
 class WeaponMain : public Component {
@@ -39,6 +40,8 @@ private:
 public:
   void start() override;
   void update() override;
+  // Continuous collision only while the weapon is fast enough to pass through a body.
+  void fixedUpdate() override;
   void onContactBegin(const Contact2D& contact) override;
 
   // The hit handling of a collision with `struck`, at the weapon's present velocity.
@@ -62,6 +65,10 @@ private:
   void hitFighter(GameObject* struck, float speed);
   void setOnFire(GameObject* root, GameObject* struck) const;
   float weaponSpeed() const;
+  // The fastest any point of the weapon may move in the coming step, in m/s.
+  float sweepSpeed(const RigidBody2D& body);
+
+  float reach = -1;  // farthest point of the colliders from the centre of mass; -1: not yet measured
 };
 
 }  // namespace rb

@@ -3,14 +3,36 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Drawable.h"
 #include "engine/graphics/ScreenLayer.h"
+#include "engine/graphics/SpriteRenderer.h"
 
 namespace rb {
+namespace {
+
+// A sprite unchanged for this many drawn frames is taken to stay put.
+constexpr std::uint64_t kSettlePasses = 10;
+// Fewer settled sprites in a row than this are cheaper drawn on their own.
+constexpr size_t kMinLayerSprites = 4;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+
+std::uint64_t bitsOf(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+}  // namespace
 
 bool RenderModule::attachWindow(SDL_Window* window) {
   window_ = Renderer2D::createForWindow(window);
@@ -23,17 +45,71 @@ void RenderModule::render() {
   window_->endFrame();
 }
 
-void RenderModule::drawFrame(Renderer2D& renderer) const {
+void RenderModule::drawFrame(Renderer2D& renderer) {
   const Camera* camera = Camera::main();
-  renderer.beginFrame(camera ? camera->backgroundColor : kNoCameraColor);
+  const Color background = camera ? camera->backgroundColor : kNoCameraColor;
+  renderer.beginFrame(background);
   if (camera) {
     renderer.setView(camera->viewCenter(), camera->orthographicSize);
-    for (Drawable* d : Drawable::inDrawOrder()) d->draw(renderer);
+    drawWorld(renderer, background);
   }
   std::vector<ScreenLayer*> layers = ScreenLayer::all();
   std::stable_sort(layers.begin(), layers.end(),
                    [](const ScreenLayer* a, const ScreenLayer* b) { return a->order() < b->order(); });
   for (ScreenLayer* layer : layers) layer->drawScreen(renderer);
+}
+
+void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
+  ++pass_;
+  const std::vector<Drawable*> order = Drawable::inDrawOrder();
+  const float ppu = renderer.view().pixelsPerUnit();
+  std::vector<LayerSprite> looks(order.size());
+  std::vector<std::uint64_t> prints(order.size(), 0);
+  std::vector<char> settled(order.size(), 0);
+  std::vector<RasterRequest> wanted;
+  for (size_t i = 0; i < order.size(); ++i) {
+    auto* sprite = dynamic_cast<SpriteRenderer*>(order[i]);
+    const SpriteDef* def = sprite ? sprite->resolvedSprite() : nullptr;
+    if (!def || def->size.x <= 0 || def->size.y <= 0) continue;
+    LayerSprite& look = looks[i];
+    look = {def, sprite->worldTransform2D(), sprite->color, sprite->flipX, sprite->flipY};
+    const float spritePpu = ppu * look.world.maxScale();
+    if (!(spritePpu > 0) || !std::isfinite(spritePpu)) continue;
+    const RasterRequest request = renderer.rasterRequest(*def, spritePpu);
+    if (look.tint.a > 0) wanted.push_back(request);
+    // The transform stamp rises with any move of the object or its parents.
+    std::uint64_t print = mix(request.hash, sprite->gameObject()->transformStamp());
+    print = mix(print, reinterpret_cast<std::uintptr_t>(def));
+    for (float f : {look.tint.r, look.tint.g, look.tint.b, look.tint.a}) print = mix(print, bitsOf(f));
+    print = mix(print, (look.flipX ? 1u : 0u) | (look.flipY ? 2u : 0u));
+    prints[i] = print;
+    Track& t = tracks_[order[i]];
+    if (t.serial != order[i]->serial() || t.look != print || t.seen == 0) t = {order[i]->serial(), print, pass_, 0};
+    t.seen = pass_;
+    settled[i] = staticLayers_ && pass_ - t.since >= kSettlePasses;
+  }
+  std::erase_if(tracks_, [&](const auto& entry) { return entry.second.seen != pass_; });
+  // Every raster this frame needs, made together before anything is drawn.
+  renderer.prepareRasters(wanted);
+
+  for (size_t i = 0; i < order.size();) {
+    if (!settled[i]) {
+      order[i]->draw(renderer);
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < order.size() && settled[end]) ++end;
+    const std::optional<Color> under = i == 0 && background.a >= 1.0f ? std::optional<Color>(background) : std::nullopt;
+    if (end - i < kMinLayerSprites) {
+      for (size_t k = i; k < end; ++k) order[k]->draw(renderer);
+    } else {
+      std::uint64_t signature = end - i;
+      for (size_t k = i; k < end; ++k) signature = mix(mix(signature, order[k]->serial()), prints[k]);
+      renderer.drawStaticLayer(order[i]->serial(), signature, std::span(looks).subspan(i, end - i), under);
+    }
+    i = end;
+  }
 }
 
 Renderer2D* RenderModule::renderOffscreen(int width, int height) {

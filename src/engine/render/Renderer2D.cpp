@@ -20,8 +20,20 @@ constexpr float kBucketsPerOctave = 4.0f;
 constexpr int kMaxTextPx = 512;
 constexpr int kMaxTextOutlinePx = 64;
 constexpr int kMaxOffscreenSide = 16384;
+// Static layers: the side of a tile in pixels, the frames the scale must hold before tiles are
+// built, and the frames an unseen tile or layer is kept.
+constexpr int kTileSide = 256;
+constexpr int kLayerSteadyFrames = 3;
+constexpr std::uint64_t kTileKeepFrames = 120;
+constexpr std::uint64_t kLayerKeepFrames = 2;
 
 SDL_Color sdlColor(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+bool isOpaque(const Image& image) {
+  for (size_t i = 3; i < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 255) return false;
+  return !image.rgba.empty();
+}
 
 SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
   SDL_Texture* texture =
@@ -38,8 +50,42 @@ SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
   return texture;
 }
 
-std::string spriteKey(const SpriteDef& sprite, int bucket) {
-  const std::uint64_t hash = contentHash(sprite);
+// Premultiplied pixels back to the straight alpha SDL's textures blend with.
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImage& image, bool opaque) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture) return nullptr;
+  std::vector<std::uint32_t> argb(image.pixels.size());
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const std::uint32_t p = image.pixels[i], a = p >> 24;
+    if (a == 255 || a == 0) {
+      argb[i] = p;
+      continue;
+    }
+    const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    argb[i] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+  }
+  SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  // Tiles are shown at their own size on whole pixels.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return texture;
+}
+
+// An axis-aligned mapping that shows a w x h image at exactly its size: a plain copy.
+bool atRasterSize(const Affine2& screenFromUv, int w, int h) {
+  constexpr float kTolerance = 0.01f;
+  return std::abs(screenFromUv.xAxis.y) < kTolerance && std::abs(screenFromUv.yAxis.x) < kTolerance &&
+         std::abs(screenFromUv.xAxis.x - static_cast<float>(w)) < kTolerance &&
+         std::abs(screenFromUv.yAxis.y - static_cast<float>(h)) < kTolerance;
+}
+
+bool onWholePixels(Vec2 p) {
+  constexpr float kTolerance = 0.01f;
+  return std::abs(p.x - std::round(p.x)) < kTolerance && std::abs(p.y - std::round(p.y)) < kTolerance;
+}
+
+std::string spriteKey(std::uint64_t hash, int bucket) {
   std::string key(sizeof hash + sizeof bucket, '\0');
   std::memcpy(key.data(), &hash, sizeof hash);
   std::memcpy(key.data() + sizeof hash, &bucket, sizeof bucket);
@@ -71,7 +117,10 @@ std::unique_ptr<Renderer2D> Renderer2D::createForWindow(SDL_Window* window, cons
     logLine(std::string("render: cannot create a renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::unique_ptr<Renderer2D>(new Renderer2D(renderer, window, nullptr, options));
+  auto made = std::unique_ptr<Renderer2D>(new Renderer2D(renderer, window, nullptr, options));
+  SDL_RendererInfo info;
+  made->vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  return made;
 }
 
 std::unique_ptr<Renderer2D> Renderer2D::createOffscreen(int width, int height, const RendererOptions& options) {
@@ -114,6 +163,8 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* 
 
 Renderer2D::~Renderer2D() {
   // Textures and fonts go before the renderer and the font library.
+  for (auto& [id, layer] : layers_)
+    for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
   sprites_.clear();
   texts_.clear();
   fonts_.clear();
@@ -134,6 +185,7 @@ void Renderer2D::refreshOutputSize() {
 
 void Renderer2D::beginFrame(Color clear) {
   ++frame_;
+  ++steadyScaleFrames_;
   refreshOutputSize();
   const SDL_Color c = sdlColor(clear);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -150,41 +202,81 @@ void Renderer2D::endFrame() {
   }
   const std::uint64_t keep = static_cast<std::uint64_t>(std::max(options_.textKeepFrames, 1));
   if (frame_ > keep) texts_.dropUnusedSince(frame_ - keep);
+  dropStaleLayers();
 }
 
 void Renderer2D::setView(Vec2 center, float orthoSize) {
   view_.center = center;
   view_.orthoSize = std::isfinite(orthoSize) && orthoSize > 0.0f ? orthoSize : view_.orthoSize;
+  const float ppu = view_.pixelsPerUnit();
+  if (ppu != lastPpu_) {
+    lastPpu_ = ppu;
+    steadyScaleFrames_ = 0;
+  }
 }
 
-const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit) {
+RasterRequest Renderer2D::rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const {
   // Past the largest raster the texture stops, every closer zoom shares one bucket.
   const int maxSide = maxTextureSide_ > 0 ? std::min(maxTextureSide_, kMaxRasterSide) : kMaxRasterSide;
   const float maxPpu = static_cast<float>(maxSide) / std::max(sprite.size.x, sprite.size.y);
   const int bucket = std::min(static_cast<int>(std::ceil(std::log2(pixelsPerUnit) * kBucketsPerOctave - 1e-4f)),
                               static_cast<int>(std::floor(std::log2(maxPpu) * kBucketsPerOctave)));
-  const std::string key = spriteKey(sprite, bucket);
+  return {&sprite, contentHash(sprite), bucket};
+}
+
+void Renderer2D::prepareRasters(std::span<const RasterRequest> requests) {
+  // Those with a texture here already need no raster.
+  std::vector<RasterRequest> missing;
+  for (const RasterRequest& r : requests)
+    if (!sprites_.find(spriteKey(r.hash, r.bucket), frame_)) missing.push_back(r);
+  RasterStore::shared().prepare(missing);
+}
+
+const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit) {
+  const RasterRequest request = rasterRequest(sprite, pixelsPerUnit);
+  const std::string key = spriteKey(request.hash, request.bucket);
   if (const auto* hit = sprites_.find(key, frame_)) return hit;
-  const float ppu = std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
-  const Image image = rasterizeSprite(sprite, ppu);
+  const std::shared_ptr<const Image> image = RasterStore::shared().get(request);
   ++spriteRasterizations_;
-  if (target_) return sprites_.insert(key, PremultipliedImage::from(image), frame_);
-  SDL_Texture* texture = uploadImage(renderer_, image);
+  const bool opaque = isOpaque(*image);
+  if (target_) return sprites_.insert(key, PremultipliedImage::from(*image), frame_, opaque);
+  SDL_Texture* texture = uploadImage(renderer_, *image);
   if (!texture) {
     warnOnce(std::string("render: cannot create sprite texture: ") + SDL_GetError());
     return nullptr;
   }
-  return sprites_.insert(key, texture, frame_);
+  return sprites_.insert(key, texture, frame_, opaque);
 }
 
 void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint) {
+  const bool plain = tint.r >= 1.0f && tint.g >= 1.0f && tint.b >= 1.0f && tint.a >= 1.0f;
+  const bool exact = atRasterSize(screenFromUv, entry.width, entry.height);
   if (target_) {
     SDL_RenderFlush(renderer_);
+    if (plain && exact && onWholePixels(screenFromUv.translation)) {
+      blitImage(target_, entry.pixels, static_cast<int>(std::lround(screenFromUv.translation.x)),
+                static_cast<int>(std::lround(screenFromUv.translation.y)), entry.opaque);
+      return;
+    }
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(entry.width), 0.0f},
                               {0.0f, 1.0f / static_cast<float>(entry.height)}, {}};
     drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
     return;
   }
+  SDL_SetTextureBlendMode(entry.texture, entry.opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (exact) {
+    // Shown at its raster size: a copy on whole pixels, sampled nearest.
+    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(entry.texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(entry.texture, toByte(tint.a));
+    const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)),
+                       static_cast<int>(std::lround(screenFromUv.translation.y)), entry.width, entry.height};
+    SDL_RenderCopy(renderer_, entry.texture, nullptr, &dst);
+    return;
+  }
+  SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(entry.texture, 255);
   const SDL_Color c = sdlColor(tint);
   const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex v[4];
@@ -364,6 +456,171 @@ Rgba8 Renderer2D::readPixel(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
+void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
+                                 std::optional<Color> under) {
+  if (steadyScaleFrames_ < kLayerSteadyFrames) {
+    // The scale is changing: tiles made now would be thrown away next frame.
+    for (const LayerSprite& s : sprites)
+      if (s.sprite) drawSprite(*s.sprite, s.world, s.tint, s.flipX, s.flipY);
+    return;
+  }
+  const float ppu = view_.pixelsPerUnit();
+  const Affine2 screenFromWorld = view_.screenFromWorld();
+  const Vec2 offset = screenFromWorld.translation;
+  // Offscreen, layer pixels sit exactly where the sprites' own pixels would (a moved view
+  // rebuilds the tiles); a window rounds the layer to whole pixels instead and keeps them.
+  Vec2 subpixel{};
+  if (target_) subpixel = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y)};
+  const Vec2 shift = target_ ? Vec2{std::floor(offset.x), std::floor(offset.y)}
+                             : Vec2{std::round(offset.x), std::round(offset.y)};
+  StaticLayer& layer = layers_[id];
+  const bool sameUnder = layer.under.has_value() == under.has_value() &&
+                         (!under || (sdlColor(*layer.under).r == sdlColor(*under).r &&
+                                     sdlColor(*layer.under).g == sdlColor(*under).g &&
+                                     sdlColor(*layer.under).b == sdlColor(*under).b));
+  if (layer.signature != signature || layer.ppu != ppu || !(layer.subpixel == subpixel) || !sameUnder || layer.sprites.empty())
+    resetLayer(layer, signature, ppu, subpixel, sprites, under);
+  layer.lastFrame = frame_;
+  const int tx0 = static_cast<int>(std::floor(-shift.x / kTileSide));
+  const int ty0 = static_cast<int>(std::floor(-shift.y / kTileSide));
+  const int tx1 = static_cast<int>(std::floor((static_cast<float>(width_) - 1 - shift.x) / kTileSide));
+  const int ty1 = static_cast<int>(std::floor((static_cast<float>(height_) - 1 - shift.y) / kTileSide));
+  if (target_) SDL_RenderFlush(renderer_);
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      const LayerTile& tile = layerTile(layer, tx, ty);
+      if (tile.empty) continue;
+      const int x = static_cast<int>(shift.x) + tx * kTileSide, y = static_cast<int>(shift.y) + ty * kTileSide;
+      if (target_) {
+        blitImage(target_, tile.pixels, x, y, layer.under.has_value());
+      } else if (tile.texture) {
+        const SDL_Rect dst{x, y, kTileSide, kTileSide};
+        SDL_RenderCopy(renderer_, tile.texture, nullptr, &dst);
+      }
+    }
+  }
+}
+
+void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
+                            std::span<const LayerSprite> sprites, std::optional<Color> under) {
+  for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+  layer = StaticLayer{};
+  layer.signature = signature;
+  layer.ppu = ppu;
+  layer.subpixel = subpixel;
+  layer.under = under;
+  if (under) layer.under->a = 1.0f;
+  const Affine2 layerFromWorld{{ppu, 0.0f}, {0.0f, -ppu}, subpixel};
+  std::vector<RasterRequest> requests;
+  for (const LayerSprite& s : sprites)
+    if (s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)
+      requests.push_back(rasterRequest(*s.sprite, ppu * s.world.maxScale()));
+  RasterStore::shared().prepare(requests);
+  size_t next = 0;
+  for (const LayerSprite& s : sprites) {
+    if (!(s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)) continue;
+    const RasterRequest& r = requests[next++];
+    const std::uint64_t key = r.hash * 31 + static_cast<std::uint64_t>(r.bucket);
+    auto it = layer.images.find(key);
+    if (it == layer.images.end())
+      it = layer.images.emplace(key, PremultipliedImage::from(*RasterStore::shared().get(r))).first;
+    const PremultipliedImage& image = it->second;
+    const SpriteDef& def = *s.sprite;
+    const float sx = s.flipX ? -1.0f : 1.0f, sy = s.flipY ? -1.0f : 1.0f;
+    const Affine2 localFromUv{{def.size.x * sx, 0.0f},
+                              {0.0f, -def.size.y * sy},
+                              {-def.pivot.x * def.size.x * sx, (1.0f - def.pivot.y) * def.size.y * sy}};
+    const Affine2 uvFromTexel{{1.0f / static_cast<float>(image.width), 0.0f},
+                              {0.0f, 1.0f / static_cast<float>(image.height)}, {}};
+    LayerSprite placed = s;
+    // From here on `world` maps the raster's texels onto layer pixels.
+    placed.world = layerFromWorld * s.world * localFromUv * uvFromTexel;
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const Vec2 corners[4] = {placed.world.apply({0, 0}), placed.world.apply({w, 0}), placed.world.apply({w, h}),
+                             placed.world.apply({0, h})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2 c : corners) {
+      x0 = std::min(x0, c.x);
+      x1 = std::max(x1, c.x);
+      y0 = std::min(y0, c.y);
+      y1 = std::max(y1, c.y);
+    }
+    layer.sprites.push_back(placed);
+    layer.rasters.push_back(&image);
+    layer.bounds.push_back({x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2});
+  }
+  // An empty layer still counts as made (an opaque one shows its colour).
+  if (layer.sprites.empty()) layer.sprites.push_back({});
+}
+
+const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, int ty) {
+  LayerTile& tile = layer.tiles[{tx, ty}];
+  if (tile.lastFrame != 0) {
+    tile.lastFrame = frame_;
+    return tile;
+  }
+  tile.lastFrame = frame_;
+  const float left = static_cast<float>(tx * kTileSide), top = static_cast<float>(ty * kTileSide);
+  const Affine2 tileFromLayer{{1.0f, 0.0f}, {0.0f, 1.0f}, {-left, -top}};
+  PremultipliedImage pixels;
+  pixels.width = pixels.height = kTileSide;
+  std::uint32_t fill = 0;
+  if (layer.under) {
+    const SDL_Color c = sdlColor(*layer.under);
+    fill = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  }
+  pixels.pixels.assign(static_cast<size_t>(kTileSide) * kTileSide, fill);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), kTileSide, kTileSide, 32,
+                                                            kTileSide * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    warnOnce(std::string("render: cannot make a layer tile: ") + SDL_GetError());
+    return tile;
+  }
+  bool touched = false;
+  for (size_t i = 0; i < layer.rasters.size(); ++i) {
+    const ScreenRect& b = layer.bounds[i];
+    if (b.x >= left + kTileSide || b.y >= top + kTileSide || b.x + b.width <= left || b.y + b.height <= top) continue;
+    drawImageAffine(surface, *layer.rasters[i], tileFromLayer * layer.sprites[i].world, layer.sprites[i].tint);
+    touched = true;
+  }
+  SDL_FreeSurface(surface);
+  ++layerTilesBuilt_;
+  tile.empty = !touched && !layer.under;
+  if (tile.empty) return tile;
+  if (target_) {
+    tile.pixels = std::move(pixels);
+    return tile;
+  }
+  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value());
+  if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
+  return tile;
+}
+
+void Renderer2D::dropLayerTile(LayerTile& tile) {
+  if (tile.texture) SDL_DestroyTexture(tile.texture);
+  tile.texture = nullptr;
+}
+
+void Renderer2D::dropStaleLayers() {
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    StaticLayer& layer = it->second;
+    if (layer.lastFrame + kLayerKeepFrames < frame_) {
+      for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+      it = layers_.erase(it);
+      continue;
+    }
+    for (auto tile = layer.tiles.begin(); tile != layer.tiles.end();) {
+      if (tile->second.lastFrame + kTileKeepFrames >= frame_) {
+        ++tile;
+        continue;
+      }
+      dropLayerTile(tile->second);
+      tile = layer.tiles.erase(tile);
+    }
+    ++it;
+  }
+}
+
 RenderStats Renderer2D::stats() const {
   RenderStats s;
   s.spriteRasterizations = spriteRasterizations_;
@@ -372,6 +629,8 @@ RenderStats Renderer2D::stats() const {
   s.textRenders = textRenders_;
   s.textTextures = texts_.size();
   s.textTextureBytes = texts_.bytes();
+  s.layerTilesBuilt = layerTilesBuilt_;
+  for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
   return s;
 }
 

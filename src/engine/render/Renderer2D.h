@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Mesh2D.h"
+#include "engine/render/RasterStore.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/SpriteDef.h"
 #include "engine/render/TextureCache.h"
@@ -56,13 +58,25 @@ struct Shadow {
   Color color{0.0f, 0.0f, 0.0f, 0.35f};
 };
 
+// One sprite of a static layer, as drawSprite takes it.
+struct LayerSprite {
+  const SpriteDef* sprite = nullptr;
+  Affine2 world;
+  Color tint = Color::white();
+  bool flipX = false;
+  bool flipY = false;
+};
+
 struct RenderStats {
+  // Sprite textures made for this renderer (the raster may have come from the raster store).
   int spriteRasterizations = 0;
   size_t spriteTextures = 0;
   size_t spriteTextureBytes = 0;
   int textRenders = 0;
   size_t textTextures = 0;
   size_t textTextureBytes = 0;
+  int layerTilesBuilt = 0;
+  size_t layerTiles = 0;
 };
 
 class Renderer2D {
@@ -105,6 +119,21 @@ class Renderer2D {
   // Size in pixels drawText would cover; (0, 0) for empty text or a missing font.
   Vec2 measureText(std::string_view utf8, const TextStyle& style);
 
+  // Sprites that stay put, drawn as one picture: composed once into tiles at the view's
+  // scale and redrawn as a few quads, rebuilt when `signature` (which must change whenever a
+  // member does) or the scale changes; while the scale keeps changing (a zoom) they are drawn
+  // one by one. `id` names the layer from frame to frame. `under`: the colour the layer lies
+  // on when it is the first thing drawn, which makes its tiles opaque.
+  void drawStaticLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
+                       std::optional<Color> under);
+
+  // The raster a sprite drawn at this resolution uses.
+  RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
+  // Makes the missing rasters of the list at once, in parallel (a scene's first frame).
+  void prepareRasters(std::span<const RasterRequest> requests);
+  // Whether presenting waits for the display (a window renderer created with vsync).
+  bool hasVsync() const { return vsync_; }
+
   // A thick line through world points, width in world units.
   void drawLine(std::span<const Vec2> worldPoints, float width, Color color);
   // Interface panels in screen pixels; the shadow is drawn first, behind.
@@ -131,6 +160,30 @@ class Renderer2D {
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
   void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint);
+
+  struct LayerTile {
+    SDL_Texture* texture = nullptr;  // window: the tile's texture
+    PremultipliedImage pixels;       // offscreen: the tile's pixels
+    bool empty = true;               // nothing of the layer falls on it
+    std::uint64_t lastFrame = 0;
+  };
+  struct StaticLayer {
+    std::uint64_t signature = 0;
+    float ppu = 0;
+    Vec2 subpixel;  // where layer pixels sit inside screen pixels (offscreen only)
+    std::optional<Color> under;
+    std::vector<LayerSprite> sprites;
+    std::vector<const PremultipliedImage*> rasters;  // per sprite, from `images`
+    std::vector<ScreenRect> bounds;                   // per sprite, in layer pixels
+    std::map<std::uint64_t, PremultipliedImage> images;
+    std::map<std::pair<int, int>, LayerTile> tiles;
+    std::uint64_t lastFrame = 0;
+  };
+  void resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
+                  std::span<const LayerSprite> sprites, std::optional<Color> under);
+  const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
+  void dropLayerTile(LayerTile& tile);
+  void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
   void warnOnce(const std::string& message);
 
@@ -143,6 +196,12 @@ class Renderer2D {
   int width_ = 0;
   int height_ = 0;
   int maxTextureSide_ = 0;
+  bool vsync_ = false;
+  // Frames since the view's scale last changed: static layers wait for a steady scale.
+  int steadyScaleFrames_ = 0;
+  float lastPpu_ = 0;
+  int layerTilesBuilt_ = 0;
+  std::map<std::uint64_t, StaticLayer> layers_;
   View view_;
   std::uint64_t frame_ = 0;
   int spriteRasterizations_ = 0;

@@ -138,6 +138,24 @@ void fillMesh(SDL_Surface* target, const Mesh2D& mesh) {
   }
 }
 
+void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int y, bool opaque) {
+  if (!usable(target) || image.width <= 0 || image.height <= 0) return;
+  const PixelRows rows = rowsOf(target);
+  const int x0 = std::max(0, x), x1 = std::min(rows.width, x + image.width);
+  const int y0 = std::max(0, y), y1 = std::min(rows.height, y + image.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    const std::uint32_t* src = image.pixels.data() + static_cast<size_t>(row - y) * image.width + (x0 - x);
+    std::uint32_t* dst = rows.row(row) + x0;
+    if (opaque) {
+      std::copy(src, src + (x1 - x0), dst);
+      continue;
+    }
+    for (int i = 0; i < x1 - x0; ++i)
+      if ((src[i] >> 24) != 0) dst[i] = over(src[i], dst[i]);
+  }
+}
+
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
                      Color tint) {
   if (!usable(target) || image.width <= 0 || image.height <= 0) return;

@@ -16,6 +16,8 @@ namespace rb {
 void fillMesh(SDL_Surface* target, const Mesh2D& mesh);
 // Draws the image through `screenFromTexel` (texel units, y down, (0, 0) at the
 // image's top-left corner) with bilinear filtering; the tint multiplies.
+// The image at whole-pixel position (x, y), unscaled: copied when `opaque`, else blended over.
+void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int y, bool opaque);
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
                      Color tint);
 

@@ -10,16 +10,20 @@ const TextureCache::Entry* TextureCache::find(const std::string& key, std::uint6
   return &it->second->second;
 }
 
-const TextureCache::Entry* TextureCache::insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame) {
+const TextureCache::Entry* TextureCache::insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame,
+                                                bool opaque) {
   Entry entry;
+  entry.opaque = opaque;
   entry.texture = texture;
   SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
   entry.lastUsedFrame = frame;
   return add(key, std::move(entry));
 }
 
-const TextureCache::Entry* TextureCache::insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame) {
+const TextureCache::Entry* TextureCache::insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame,
+                                                bool opaque) {
   Entry entry;
+  entry.opaque = opaque;
   entry.width = pixels.width;
   entry.height = pixels.height;
   entry.pixels = std::move(pixels);

@@ -22,6 +22,7 @@ class TextureCache {
     int height = 0;
     size_t bytes = 0;
     std::uint64_t lastUsedFrame = 0;
+    bool opaque = false;  // every pixel fully covered: drawn without blending
   };
 
   explicit TextureCache(size_t budgetBytes) : budgetBytes_(budgetBytes) {}
@@ -33,8 +34,8 @@ class TextureCache {
   const Entry* find(const std::string& key, std::uint64_t frame);
   // Takes ownership of the texture, then drops old entries until the budget
   // holds again (never the new one, so one oversized texture still works).
-  const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame);
-  const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame);
+  const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame, bool opaque = false);
+  const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame, bool opaque = false);
   // Drops entries not used since `frame`.
   void dropUnusedSince(std::uint64_t frame);
   void clear();

@@ -1,0 +1,109 @@
+#include "engine/render/RasterStore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Rasterizer.h"
+
+namespace rb {
+namespace {
+
+constexpr float kBucketsPerOctave = 4.0f;
+// A few threads are enough for a scene's sprites; more only fight the game for the cores.
+constexpr unsigned kMaxWorkers = 4;
+
+size_t bytesOf(const Image& image) { return image.rgba.size(); }
+
+}  // namespace
+
+RasterStore& RasterStore::shared() {
+  static RasterStore store(64u << 20, RasterDiskCache(RasterDiskCache::defaultFolder()));
+  return store;
+}
+
+RasterStore::RasterStore(size_t budgetBytes, RasterDiskCache disk) : budgetBytes_(budgetBytes), disk_(std::move(disk)) {}
+
+float RasterStore::bucketPpu(int bucket) { return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave); }
+
+std::shared_ptr<const Image> RasterStore::make(const RasterRequest& r, bool& fromDisk) const {
+  if (std::optional<Image> stored = disk_.load(r.hash, r.bucket)) {
+    fromDisk = true;
+    return std::make_shared<const Image>(std::move(*stored));
+  }
+  fromDisk = false;
+  auto image = std::make_shared<const Image>(rasterizeSprite(*r.sprite, bucketPpu(r.bucket)));
+  disk_.store(r.hash, r.bucket, *image);
+  return image;
+}
+
+std::shared_ptr<const Image> RasterStore::get(const RasterRequest& r) {
+  const Key key{r.hash, r.bucket};
+  if (const auto it = index_.find(key); it != index_.end()) {
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->second;
+  }
+  bool fromDisk = false;
+  std::shared_ptr<const Image> image = make(r, fromDisk);
+  ++(fromDisk ? fromDisk_ : rasterized_);
+  add(key, image);
+  return image;
+}
+
+void RasterStore::prepare(std::span<const RasterRequest> requests) {
+  std::vector<RasterRequest> todo;
+  std::set<Key> seen;
+  for (const RasterRequest& r : requests)
+    if (r.sprite && !index_.count({r.hash, r.bucket}) && seen.insert({r.hash, r.bucket}).second) todo.push_back(r);
+  if (todo.empty()) return;
+  std::vector<std::shared_ptr<const Image>> made(todo.size());
+  std::vector<char> disk(todo.size(), 0);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) {
+      bool fromDisk = false;
+      made[i] = make(todo[i], fromDisk);
+      disk[i] = fromDisk;
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({todo.size() - 1, kMaxWorkers - 1, cores - 1});
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < todo.size(); ++i) {
+    ++(disk[i] ? fromDisk_ : rasterized_);
+    add({todo[i].hash, todo[i].bucket}, std::move(made[i]));
+  }
+}
+
+void RasterStore::add(const Key& key, std::shared_ptr<const Image> image) {
+  if (const auto old = index_.find(key); old != index_.end()) {
+    bytes_ -= bytesOf(*old->second->second);
+    order_.erase(old->second);
+    index_.erase(old);
+  }
+  bytes_ += bytesOf(*image);
+  order_.emplace_front(key, std::move(image));
+  index_[key] = order_.begin();
+  // Never the newest: one raster over the budget still works.
+  while (bytes_ > budgetBytes_ && order_.size() > 1) {
+    bytes_ -= bytesOf(*order_.back().second);
+    index_.erase(order_.back().first);
+    order_.pop_back();
+  }
+}
+
+void RasterStore::clear() {
+  order_.clear();
+  index_.clear();
+  bytes_ = 0;
+}
+
+RasterStoreStats RasterStore::stats() const { return {rasterized_, fromDisk_, index_.size(), bytes_}; }
+
+}  // namespace rb

@@ -1,0 +1,166 @@
+// Continuous collision is switched on only for fast weapons, and no weapon ever passes through a
+// fighter unseen: every weapon of the catalogue, thrown at a fighter's body at the highest speed
+// the fight gives a weapon and at speeds about the switch, touches it on every seeded swing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/RigidBody2D.h"
+#include "fight/OnWeapon.h"
+#include "fight/WeaponMain.h"
+#include "fight/fixtures/FightScene.h"
+
+namespace rb::test {
+namespace {
+
+// On the weapon: whether one of its colliders has touched a part of the target fighter.
+class TouchProbe : public Component {
+  RB_COMPONENT(TouchProbe)
+public:
+  Handle<GameObject> target;
+  bool touched = false;
+  void onContactBegin(const Contact2D& c) override {
+    if (c.otherObject && target && c.otherObject->root() == target.get()) touched = true;
+  }
+};
+RB_REGISTER(TouchProbe) {}
+
+std::vector<std::string> catalogueWeapons() {
+  std::vector<std::string> names;
+  for (const char* n :
+       {"OakStaff", "IronSword", "WoodenClub", "Hatchet", "Pitchfork", "SpikedClub", "IronMace", "HuntingSpear",
+        "Sledgehammer", "Sickle", "WoodcutterAxe", "BallAndChain", "Cleaver", "Pike", "WarPick", "SteelKatana",
+        "Halberd", "MorningStar", "BattleAxe", "Trident", "Warhammer", "AmethystScythe", "VoidLance", "CrystalFlail",
+        "ShadowGreatsword", "DragonBlade", "InfernoAxe", "SunMaul", "PhoenixSpear", "BloodScythe", "KingsTrident",
+        "MeteorFlail", "GoldenKatana", "TitanClub", "KrakenAnchor", "SkeletonKey"})
+    names.push_back(std::string("Weapon_") + n);
+  return names;
+}
+
+// The fastest a weapon is sent in a fight: a computer fighter's throw, 20 per axis, diagonal
+// (28.3 m/s); the body it hangs from is held to 18 per axis (25.5 m/s). Swings go a little faster.
+constexpr float kTopSpeed = 30.0f;
+
+class WeaponTunnel : public FightSceneTest {
+protected:
+  void loadWith(const std::string& weaponPrefab) {
+    load({{{"prefab", "Fighter"}, {"name", "TARGET"}, {"position", {0, 0}}},
+          {{"prefab", weaponPrefab}, {"name", "W"}, {"position", {0, 20}}},
+          mainConfig({"TARGET/_BodyMain"})});
+    // Kept free: picked up, it would hang from the fighter it is thrown at.
+    if (auto* pickUp = on<OnWeapon>("W")) engine_.destroy(pickUp);
+    frames(1);
+    GameObject* target = find("TARGET");
+    ASSERT_NE(target, nullptr);
+    collectParts(target);
+    weapon_ = find("W");
+    ASSERT_NE(weapon_, nullptr);
+    probe_ = weapon_->addComponent<TouchProbe>();
+    probe_->target = target;
+  }
+  void collectParts(GameObject* o) {
+    if (auto* b = o->getComponent<RigidBody2D>())
+      parts_.push_back({b, o->position(), o->rotation(), b->worldCenterOfMass()});
+    for (size_t i = 0; i < o->childCount(); ++i) collectParts(o->child(i));
+  }
+  // The fighter back in its pose, still.
+  void resetTarget() {
+    for (Part& p : parts_) {
+      p.body->gameObject()->setPosition(p.position);
+      p.body->gameObject()->setRotation(p.rotation);
+      p.body->setVelocity({});
+      p.body->setAngularVelocity(0);
+    }
+  }
+  // The weapon's centre of mass from 3 units away at `speed` toward a point near a random
+  // part's centre, the weapon turned and spinning at random.
+  // True when it touched the fighter within the steps it needs to get 2 units past the aim.
+  bool swing(Random& random, float speed) {
+    resetTarget();
+    const Part& aimed = parts_[static_cast<size_t>(random.range(0, static_cast<int>(parts_.size())))];
+    const Vec2 aim = aimed.centre + Vec2{random.range(-0.05f, 0.05f), random.range(-0.05f, 0.05f)};
+    const float angle = random.range(0.0f, 6.2831853f);
+    const Vec2 dir{std::cos(angle), std::sin(angle)};
+    const float turn = random.range(0.0f, 6.2831853f);
+    auto* body = weapon_->getComponent<RigidBody2D>();
+    const b2Vec2 local = body->box2dBody()->GetLocalCenter();
+    const Vec2 centreOffset{std::cos(turn) * local.x - std::sin(turn) * local.y,
+                            std::sin(turn) * local.x + std::cos(turn) * local.y};
+    const Vec2 at = aim - dir * 3 - centreOffset;
+    weapon_->setPosition({at.x, at.y, 0});
+    weapon_->setEulerAngles({0, 0, turn * 57.29578f});
+    body->setVelocity(dir * speed);
+    body->setAngularVelocity(random.range(-720.0f, 720.0f));
+    probe_->touched = false;
+    const int steps = static_cast<int>(std::ceil(5.0f / (speed * 0.02f))) + 1;
+    for (int i = 0; i < steps && !probe_->touched; ++i) frames(1);
+    return probe_->touched;
+  }
+
+  struct Part {
+    RigidBody2D* body;
+    Vec3 position;
+    Quat rotation;
+    Vec2 centre;  // centre of mass in the pose
+  };
+  std::vector<Part> parts_;
+  GameObject* weapon_ = nullptr;
+  TouchProbe* probe_ = nullptr;
+};
+
+TEST_F(WeaponTunnel, EveryWeaponTouchesTheFighterOnEverySwingAtTopSpeedAndAboutTheSwitch) {
+  struct Speed {
+    float metresPerSecond;
+    int swings;
+  };
+  // Below, at and above the switch (half a limb, 0.11, per 0.02 s step: 5.5 m/s), and the top.
+  const Speed speeds[] = {{4.0f, 20}, {5.5f, 20}, {8.0f, 20}, {15.0f, 20}, {kTopSpeed, 200}};
+  for (const std::string& name : catalogueWeapons()) {
+    SCOPED_TRACE(name);
+    parts_.clear();
+    loadWith(name);
+    if (HasFatalFailure()) return;
+    Random random(7);
+    for (const Speed& s : speeds) {
+      int missed = 0;
+      for (int i = 0; i < s.swings; ++i) missed += !swing(random, s.metresPerSecond);
+      EXPECT_EQ(missed, 0) << s.swings << " swings at " << s.metresPerSecond << " m/s";
+    }
+  }
+}
+
+TEST_F(WeaponTunnel, OnlyAFastWeaponIsSwept) {
+  loadWith("Weapon_IronSword");
+  auto* body = weapon_->getComponent<RigidBody2D>();
+  struct Case {
+    const char* what;
+    Vec2 velocity;
+    float spin;  // degrees per second
+    bool bullet;
+  };
+  const Case cases[] = {
+      {"lying still", {0, 0}, 0, false},
+      {"moved slowly", {3, 0}, 0, false},
+      {"flying fast", {12, 0}, 0, true},
+      {"spun fast on the spot", {0, 0}, 900, true},
+      {"thrown at top speed", {kTopSpeed, 0}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    weapon_->setPosition({0, 20, 0});
+    body->setVelocity(c.velocity);
+    body->setAngularVelocity(c.spin);
+    frames(1);
+    body->setVelocity(c.velocity);
+    body->setAngularVelocity(c.spin);
+    frames(1);
+    EXPECT_EQ(body->box2dBody()->IsBullet(), c.bullet);
+  }
+}
+
+}  // namespace
+}  // namespace rb::test
