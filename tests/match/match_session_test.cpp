@@ -136,7 +136,8 @@ protected:
     const Json w = field(p, "HERO/_BodyMain", "Controll", "weapon");
     return w.value("ok", false) && !w["value"].is_null();
   }
-  // Flies at the nearest free weapon nobody holds until one hangs from the hero.
+  // Flies at the nearest free weapon nobody holds until one hangs from the hero (a weapon dropped
+  // earlier in the fight counts: it is free again once it lies still).
   static bool arm(DriverProcess& p) {
     for (double waited = 0; waited < 20; waited += 0.1) {
       if (holdsWeapon(p)) return true;
@@ -147,7 +148,6 @@ protected:
       for (const Json& o : free["objects"]) {
         const std::string path = o["path"].get<std::string>();
         if (!field(p, path, "WeaponMain", "player")["value"].is_null()) continue;
-        if (!field(p, path, "WeaponMain", "lastPlayer")["value"].is_null()) continue;
         const Vec w = at(p, path);
         const double d = std::hypot(w.x - hero.x, w.y - hero.y);
         if (d < bestD) bestD = d, best = w;
