@@ -131,8 +131,23 @@ TEST_F(FightPlay, StoryLevelOneIsWonByThePlayersWeapon) {
   ASSERT_TRUE(p.running());
   p.send({{"cmd", "frames"}, {"n", 2}});
   EXPECT_EQ(p.field("Caption", "TextMesh", "text")["value"], "LEVEL 1");
-  ASSERT_EQ(opponents(p), std::vector<std::string>{"/Enemy1/_BodyMain"});
   ASSERT_TRUE(holdsWeapon(p)) << "the equipped item hangs from the player at the start";
+  // The level's tutorial: the opponent waits until the player has flown to the marked place;
+  // then the fight pauses while the hint shows, and a tap after the sign goes on.
+  EXPECT_TRUE(opponents(p).empty());
+  for (double flown = 0; flown < 20 && p.send({{"cmd", "timeScale"}})["timeScale"] != 0; flown += 0.05) {
+    const auto hero = p.at("HERO/_BodyMain");
+    const double dx = -21 - hero.x, dy = 4.5 - hero.y, d = std::max(std::hypot(dx, dy), 0.001);
+    p.send({{"cmd", "stick"}, {"h", dx / d}, {"v", dy / d}});
+    p.send({{"cmd", "seconds"}, {"s", 0.05}});
+  }
+  p.send({{"cmd", "stick"}, {"h", 0}, {"v", 0}});
+  ASSERT_EQ(p.send({{"cmd", "timeScale"}})["timeScale"], 0) << "the player reached the mark";
+  p.send({{"cmd", "seconds"}, {"s", 6.3}});  // the camera's tour and the sign, in real time
+  p.send({{"cmd", "tapAt"}, {"x", 640}, {"y", 200}});
+  p.send({{"cmd", "frames"}, {"n", 2}});
+  ASSERT_EQ(p.send({{"cmd", "timeScale"}})["timeScale"], 1) << "the tap after the sign resumes the fight";
+  ASSERT_EQ(opponents(p), std::vector<std::string>{"/Enemy1/_BodyMain"});
 
   const double startHp = p.field("Enemy1", "Stats", "hp")["value"].get<double>();
   int sweep = 1;
