@@ -3,6 +3,7 @@
 #include "engine/audio/SoundSynth.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -129,7 +130,8 @@ protected:
     return path_;
   }
   void TearDown() override { std::filesystem::remove(path_); }
-  std::string path_ = ::testing::TempDir() + "sound_book_test.json";
+  // Each test process has its own file: ctest runs the cases side by side.
+  std::string path_ = ::testing::TempDir() + "sound_book_test_" + std::to_string(::getpid()) + ".json";
 };
 
 TEST_F(SoundBookFile, LoadsNamesInFileOrderWithLoops) {
