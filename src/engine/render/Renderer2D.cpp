@@ -202,6 +202,9 @@ void Renderer2D::endFrame() {
   }
   const std::uint64_t keep = static_cast<std::uint64_t>(std::max(options_.textKeepFrames, 1));
   if (frame_ > keep) texts_.dropUnusedSince(frame_ - keep);
+  // The frame is out: nothing queued names the textures dropped during it any more.
+  sprites_.releaseDropped();
+  texts_.releaseDropped();
   dropStaleLayers();
 }
 

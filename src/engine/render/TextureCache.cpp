@@ -49,8 +49,13 @@ void TextureCache::clear() {
   while (!order_.empty()) erase(order_.begin());
 }
 
+void TextureCache::releaseDropped() {
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+}
+
 void TextureCache::erase(Order::iterator it) {
-  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture) dropped_.push_back(it->second.texture);
   bytes_ -= it->second.bytes;
   index_.erase(it->first);
   order_.erase(it);

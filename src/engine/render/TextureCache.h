@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Image.h"
 
@@ -26,7 +27,10 @@ class TextureCache {
   };
 
   explicit TextureCache(size_t budgetBytes) : budgetBytes_(budgetBytes) {}
-  ~TextureCache() { clear(); }
+  ~TextureCache() {
+    clear();
+    releaseDropped();
+  }
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
@@ -39,6 +43,9 @@ class TextureCache {
   // Drops entries not used since `frame`.
   void dropUnusedSince(std::uint64_t frame);
   void clear();
+  // Destroys the textures dropped since the last call. A dropped texture may still be named by
+  // draw commands the renderer has queued this frame, so it lives until the frame is presented.
+  void releaseDropped();
 
   size_t size() const { return index_.size(); }
   size_t bytes() const { return bytes_; }
@@ -53,6 +60,7 @@ class TextureCache {
   size_t bytes_ = 0;
   Order order_;  // most recently used first
   std::unordered_map<std::string, Order::iterator> index_;
+  std::vector<SDL_Texture*> dropped_;
 };
 
 }  // namespace rb
