@@ -1,6 +1,7 @@
 // Sounds are made only when they are first played with the sound on, and a made sound is kept
 // on disk: a cache file that does not check out is ignored and the sound made again.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,11 @@ class SoundCacheTest : public ::testing::Test {
 protected:
   void SetUp() override {
     setLogEcho(false);
+    // Each test its own files: the test runner may run them side by side.
+    const std::string own = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                            std::to_string(::getpid());
+    folder_ = ::testing::TempDir() + "sound_cache_" + own;
+    bookPath_ = folder_ + ".json";
     fs::remove_all(folder_);
     std::ofstream(bookPath_) << kBook;
     std::string error;
@@ -49,8 +55,8 @@ protected:
       if (s["name"] == name) return SoundSynth::render(s, nlohmann::json::object(), "<test>", nullptr);
     return {};
   }
-  std::string folder_ = ::testing::TempDir() + "sound_cache_test";
-  std::string bookPath_ = ::testing::TempDir() + "sound_cache_test.json";
+  std::string folder_;
+  std::string bookPath_;
   SoundBook book_;
 };
 
