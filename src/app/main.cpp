@@ -169,7 +169,7 @@ int run(const rb::Options& options) {
   }
   engine.addModule(std::make_unique<rb::Input>());
   engine.addModule(std::make_unique<rb::TweenModule>());
-  rb::audio();  // opens the device (or runs silently) and makes the game's sounds up front
+  rb::audio();  // opens the device (or runs silently); each sound is made when first played
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
 

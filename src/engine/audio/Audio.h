@@ -1,5 +1,6 @@
 #pragma once
-// The game's one AudioSystem, opened on first use with every clip of the game's sound book added.
+// The game's one AudioSystem, opened on first use with every clip of the game's sound book added
+// (each made when first played).
 // Without a sound device it is a silent one (see AudioSystem).
 #include <string>
 

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -18,6 +20,11 @@ namespace {
 
 float clampOr(float v, float lo, float hi, float fallback) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+}
+
+double clockSeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // While alive, the process's stderr goes nowhere: without a sound device the sound library and
@@ -114,8 +121,14 @@ AudioClip AudioSystem::addClip(const std::string& name, const Pcm& pcm) {
   }
   Clip& clip = clips_[id - 1];
   clip.seconds = pcm.seconds();
-  if (!context_) return {id};
+  clip.make = nullptr;
+  upload(clip, name, pcm);
+  return {id};
+}
 
+// Hands the samples to the device; a refused clip stays silent.
+bool AudioSystem::upload(Clip& clip, const std::string& name, const Pcm& pcm) {
+  if (!context_) return false;
   if (clip.buffer) alDeleteBuffers(1, &clip.buffer);
   clip.buffer = 0;
   const std::vector<int16_t> data = toPcm16(pcm);
@@ -127,8 +140,53 @@ AudioClip AudioSystem::addClip(const std::string& name, const Pcm& pcm) {
     logLine("audio: the sound device refused clip '" + name + "'; it stays silent");
     alDeleteBuffers(1, &clip.buffer);
     clip.buffer = 0;
+    return false;
   }
+  return true;
+}
+
+AudioClip AudioSystem::addLazyClip(const std::string& name, double seconds, std::function<Pcm()> make) {
+  if (!make || !(seconds > 0)) {
+    logLine("audio: clip '" + name + "' is empty; not added");
+    return {};
+  }
+  auto it = clipIds_.find(name);
+  int id = 0;
+  if (it != clipIds_.end()) {
+    id = it->second;
+    stopClipVoices(id);
+  } else {
+    clips_.push_back({});
+    id = static_cast<int>(clips_.size());
+    clipIds_.emplace(name, id);
+  }
+  Clip& clip = clips_[id - 1];
+  if (clip.buffer && context_) alDeleteBuffers(1, &clip.buffer);
+  clip.buffer = 0;
+  clip.seconds = seconds;
+  clip.make = std::move(make);
   return {id};
+}
+
+bool AudioSystem::clipMade(AudioClip clip) const {
+  if (clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return false;
+  return !clips_[clip.id - 1].make;
+}
+
+// Makes a lazy clip now; false when it came out empty or the device refused it.
+bool AudioSystem::realise(int id) {
+  Clip& clip = clips_[id - 1];
+  if (!clip.make) return clip.buffer != 0;
+  std::string name;
+  for (const auto& [n, i] : clipIds_)
+    if (i == id) name = n;
+  const Pcm pcm = clip.make();
+  clip.make = nullptr;
+  if (pcm.samples.empty() || pcm.sampleRate < 1000 || pcm.sampleRate > 384000) {
+    logLine("audio: clip '" + name + "' came out empty; it stays silent");
+    return false;
+  }
+  return upload(clip, name, pcm);
 }
 
 AudioClip AudioSystem::findClip(const std::string& name) const {
@@ -143,23 +201,45 @@ double AudioSystem::clipSeconds(AudioClip clip) const {
 
 int AudioSystem::play(AudioClip clip, float volume, float pitch, bool loop) {
   if (!context_ || clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return 0;
-  const unsigned buffer = clips_[clip.id - 1].buffer;
-  if (!buffer) return 0;
+  const bool hold = clips_[clip.id - 1].make && masterVolume_ <= 0;
+  if (!hold && !realise(clip.id)) return 0;
   const int slot = pickVoice();
   if (slot < 0) return 0;
   Voice& v = voices_[slot];
   alSourceStop(v.source);
-  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-  alSourcei(v.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  alSourcef(v.source, AL_GAIN, clampOr(volume, 0, 4, 1));
-  alSourcef(v.source, AL_PITCH, clampOr(pitch, 0.05f, 8, 1));
-  alSourcePlay(v.source);
   v.id = nextVoiceId_++;
   if (nextVoiceId_ <= 0) nextVoiceId_ = 1;
   v.clip = clip.id;
   v.loop = loop;
   v.started = ++startCount_;
+  v.volume = clampOr(volume, 0, 4, 1);
+  v.pitch = clampOr(pitch, 0.05f, 8, 1);
+  v.held = hold;
+  v.heldUntil = hold ? clockSeconds() + clips_[clip.id - 1].seconds / v.pitch : 0;
+  if (!hold) startSource(v);
   return v.id;
+}
+
+void AudioSystem::startSource(Voice& v) {
+  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(clips_[v.clip - 1].buffer));
+  alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(v.source, AL_GAIN, v.volume);
+  alSourcef(v.source, AL_PITCH, v.pitch);
+  alSourcePlay(v.source);
+}
+
+bool AudioSystem::voiceBusy(const Voice& v) const {
+  if (v.held) return v.loop || clockSeconds() < v.heldUntil;
+  return sourcePlaying(v.source);
+}
+
+// The volume is back: held loops are made and start; held one-shots are let go.
+void AudioSystem::releaseHeldLoops() {
+  for (Voice& v : voices_) {
+    if (!v.held) continue;
+    v.held = false;
+    if (v.loop && v.clip > 0 && realise(v.clip)) startSource(v);
+  }
 }
 
 // A source that is not playing, else the oldest non-looping one, else -1.
@@ -167,7 +247,7 @@ int AudioSystem::pickVoice() {
   int oldest = -1;
   for (size_t i = 0; i < voices_.size(); ++i) {
     const Voice& v = voices_[i];
-    if (!sourcePlaying(v.source)) return static_cast<int>(i);
+    if (!voiceBusy(v)) return static_cast<int>(i);
     if (!v.loop && (oldest < 0 || v.started < voices_[oldest].started))
       oldest = static_cast<int>(i);
   }
@@ -187,37 +267,55 @@ const AudioSystem::Voice* AudioSystem::findVoice(int voice) const {
   return nullptr;
 }
 
+AudioSystem::Voice* AudioSystem::findVoice(int voice) {
+  return const_cast<Voice*>(std::as_const(*this).findVoice(voice));
+}
+
 void AudioSystem::stop(int voice) {
-  if (const Voice* v = findVoice(voice)) alSourceStop(v->source);
+  if (Voice* v = findVoice(voice)) {
+    v->held = false;
+    alSourceStop(v->source);
+  }
 }
 
 void AudioSystem::stopAll() {
-  for (const Voice& v : voices_) alSourceStop(v.source);
+  for (Voice& v : voices_) {
+    v.held = false;
+    alSourceStop(v.source);
+  }
 }
 
 bool AudioSystem::isPlaying(int voice) const {
   const Voice* v = findVoice(voice);
-  return v && sourcePlaying(v->source);
+  return v && voiceBusy(*v);
 }
 
 void AudioSystem::setVolume(int voice, float volume) {
-  const Voice* v = findVoice(voice);
-  if (v && std::isfinite(volume)) alSourcef(v->source, AL_GAIN, std::clamp(volume, 0.0f, 4.0f));
+  Voice* v = findVoice(voice);
+  if (!v || !std::isfinite(volume)) return;
+  v->volume = std::clamp(volume, 0.0f, 4.0f);
+  if (!v->held) alSourcef(v->source, AL_GAIN, v->volume);
 }
 
 void AudioSystem::setPitch(int voice, float pitch) {
-  const Voice* v = findVoice(voice);
-  if (v && std::isfinite(pitch)) alSourcef(v->source, AL_PITCH, std::clamp(pitch, 0.05f, 8.0f));
+  Voice* v = findVoice(voice);
+  if (!v || !std::isfinite(pitch)) return;
+  v->pitch = std::clamp(pitch, 0.05f, 8.0f);
+  if (!v->held) alSourcef(v->source, AL_PITCH, v->pitch);
 }
 
 void AudioSystem::setMasterVolume(float volume) {
+  const bool wasMuted = masterVolume_ <= 0;
   masterVolume_ = clampOr(volume, 0, 1, masterVolume_);
-  if (context_) alListenerf(AL_GAIN, masterVolume_);
+  if (!context_) return;
+  alListenerf(AL_GAIN, masterVolume_);
+  if (wasMuted && masterVolume_ > 0) releaseHeldLoops();
 }
 
 void AudioSystem::stopClipVoices(int clip) {
   for (Voice& v : voices_) {
     if (v.clip != clip) continue;
+    v.held = false;
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);  // a buffer still attached cannot be deleted
     v.clip = 0;

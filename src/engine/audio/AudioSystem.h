@@ -3,6 +3,7 @@
 // volume. Without a sound device the game runs silently: every call still works and does
 // nothing, and the system says so once in the log. One AudioSystem is live at a time.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +37,12 @@ public:
   // Registers a clip under name, replacing (and stopping) a clip of the same name.
   // An empty clip or a bad sample rate is refused with a log line.
   AudioClip addClip(const std::string& name, const Pcm& pcm);
+  // Registers a clip that is made only when it is first played with the sound on: never on a
+  // silent system, and a loop played while muted waits, unmade, until the volume comes back.
+  // seconds is its length, known before it is made.
+  AudioClip addLazyClip(const std::string& name, double seconds, std::function<Pcm()> make);
+  // Whether the clip's samples exist (a lazy clip not yet played has none).
+  bool clipMade(AudioClip clip) const;
   // The clip of that name, or an invalid one.
   AudioClip findClip(const std::string& name) const;
   // Length in seconds (0 for an invalid clip).
@@ -61,6 +68,7 @@ private:
   struct Clip {
     unsigned buffer = 0;
     double seconds = 0;
+    std::function<Pcm()> make;  // set until a lazy clip is made
   };
   struct Voice {
     unsigned source = 0;
@@ -68,9 +76,20 @@ private:
     int clip = 0;
     bool loop = false;
     uint64_t started = 0;  // order of starting, to find the oldest
+    // Held: played while muted with its clip unmade; nothing sounds. A held loop starts when
+    // the volume comes back; a held one-shot only counts as playing for its length.
+    bool held = false;
+    double heldUntil = 0;
+    float volume = 1, pitch = 1;
   };
+  bool upload(Clip& clip, const std::string& name, const Pcm& pcm);
+  bool realise(int clip);
+  void startSource(Voice& v);
+  bool voiceBusy(const Voice& v) const;
+  void releaseHeldLoops();
   int pickVoice();
   const Voice* findVoice(int voice) const;
+  Voice* findVoice(int voice);
   bool sourcePlaying(unsigned source) const;
   void stopClipVoices(int clip);
 

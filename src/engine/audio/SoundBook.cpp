@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,7 @@ namespace rb {
 
 using Json = nlohmann::json;
 
-bool SoundBook::load(const std::string& path, std::string* error) {
+bool SoundBook::load(const std::string& path, std::string* error, SoundDiskCache cache) {
   *this = SoundBook();
   auto fail = [&](const std::string& what) {
     *this = SoundBook();
@@ -33,7 +34,9 @@ bool SoundBook::load(const std::string& path, std::string* error) {
   if (j.contains("instruments") && !j["instruments"].is_object())
     return fail(path + ": /instruments: expected an object of named tone or noise bases");
   if (!j.contains("sounds") || !j["sounds"].is_array()) return fail(path + ": /sounds: expected a list of sounds");
-  const Json instruments = j.value("instruments", Json::object());
+  instruments_ = j.value("instruments", Json::object());
+  const Json& instruments = instruments_;
+  const std::string instrumentsText = instruments.dump();
   const Json& sounds = j["sounds"];
   for (size_t i = 0; i < sounds.size(); ++i) {
     const std::string where = path + ": /sounds/" + std::to_string(i);
@@ -44,12 +47,16 @@ bool SoundBook::load(const std::string& path, std::string* error) {
     if (indexOf(name) >= 0) return fail(where + ": a second sound named \"" + name + "\"");
     if (s.contains("loop") && !s["loop"].is_boolean()) return fail(where + "/loop: expected true or false");
     std::string problem;
-    Pcm clip = SoundSynth::render(s, instruments, where, &problem);
-    if (clip.samples.empty()) return fail(problem);
+    double seconds = 0;
+    if (!SoundSynth::check(s, instruments, where, &seconds, &problem)) return fail(problem);
     names_.push_back(name);
-    clips_.push_back(std::move(clip));
+    recipes_.push_back(s);
+    keys_.push_back(soundRecipeHash(s.dump(), instrumentsText));
+    seconds_.push_back(seconds);
     loops_.push_back(s.value("loop", false));
   }
+  cache_ = std::move(cache);
+  path_ = path;
   return true;
 }
 
@@ -62,7 +69,7 @@ const SoundBook& SoundBook::game() {
   static const SoundBook book = [] {
     SoundBook b;
     std::string error;
-    if (!b.load(gamePath(), &error)) logLine("sounds: " + error + "; the game has no sounds");
+    if (!b.load(gamePath(), &error, SoundDiskCache(SoundDiskCache::defaultFolder()))) logLine("sounds: " + error + "; the game has no sounds");
     return b;
   }();
   return book;
@@ -76,7 +83,22 @@ int SoundBook::indexOf(std::string_view name) const {
 
 Pcm SoundBook::make(std::string_view name) const {
   const int i = indexOf(name);
-  return i >= 0 ? clips_[i] : Pcm{};
+  if (i < 0) return Pcm{};
+  if (std::optional<Pcm> kept = cache_.load(keys_[i])) return std::move(*kept);
+  std::string problem;
+  Pcm pcm = SoundSynth::render(recipes_[i], instruments_, path_ + ": /sounds/" + std::to_string(i), &problem);
+  if (pcm.samples.empty()) {
+    logLine("sounds: " + problem + "; \"" + std::string(name) + "\" stays silent");
+    return pcm;
+  }
+  // A failed store only costs the next run the same synthesis.
+  cache_.store(keys_[i], pcm);
+  return pcm;
+}
+
+double SoundBook::seconds(std::string_view name) const {
+  const int i = indexOf(name);
+  return i >= 0 ? seconds_[i] : 0.0;
 }
 
 bool SoundBook::isLoop(std::string_view name) const {
@@ -86,8 +108,10 @@ bool SoundBook::isLoop(std::string_view name) const {
 
 int SoundBook::addAll(AudioSystem& audio) const {
   int added = 0;
-  for (size_t i = 0; i < names_.size(); ++i)
-    if (audio.addClip(names_[i], clips_[i]).valid()) ++added;
+  for (size_t i = 0; i < names_.size(); ++i) {
+    const std::string name = names_[i];
+    if (audio.addLazyClip(name, seconds_[i], [this, name] { return make(name); }).valid()) ++added;
+  }
   return added;
 }
 

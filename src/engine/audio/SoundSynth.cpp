@@ -479,33 +479,53 @@ void addPart(Buffer& b, const Json& part, const std::string& where, double unit,
 
 }  // namespace
 
-Pcm SoundSynth::render(const Json& recipe, const Json& instruments, const std::string& path, std::string* error) {
+namespace {
+
+// Reads the whole recipe, checking every part; with samples false the parts land in an empty
+// buffer, so the recipe is checked and measured without the cost of making it.
+bool run(const Json& recipe, const Json& instruments, const std::string& path, bool samples, Pcm* out,
+         double* seconds, std::string* error) {
   Reader r(instruments, path);
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
-    return Pcm{};
+    return false;
   };
   if (!recipe.is_object()) return fail(path + ": expected a sound object");
   r.onlyKeys(recipe, "", {"name", "length", "tempo", "peak", "loop", "parts"});
   const double unit = recipe.contains("tempo") ? 60.0 / r.number(recipe, "tempo", "", 60, 1, 1000) : 1.0;
   if (!recipe.contains("length")) r.fail("", "expected \"length\" (seconds, or beats with \"tempo\")");
   if (!recipe.contains("peak")) r.fail("", "expected \"peak\", the level the sound is normalised to");
-  const double seconds = r.number(recipe, "length", "", 0, 0.001, 1e6) * unit;
+  const double length = r.number(recipe, "length", "", 0, 0.001, 1e6) * unit;
   const double peak = r.number(recipe, "peak", "", 1, 0.001, 1);
-  if (!r.failed() && seconds > kMaxSeconds)
-    r.fail("/length", "longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
+  if (!r.failed() && length > SoundSynth::kMaxSeconds)
+    r.fail("/length", "longer than " + std::to_string(static_cast<int>(SoundSynth::kMaxSeconds)) + " seconds");
   if (!recipe.contains("parts") || !recipe["parts"].is_array() || recipe["parts"].empty())
     r.fail("/parts", "expected a list of parts");
   if (r.failed()) return fail(r.error());
-  Buffer b = silence(seconds);
+  Buffer b = silence(samples ? length : 0);
   const Json& parts = recipe["parts"];
   for (size_t i = 0; i < parts.size() && !r.failed(); ++i) addPart(b, parts[i], "/parts/" + std::to_string(i), unit, r);
   if (r.failed()) return fail(r.error());
   normalise(b, static_cast<float>(peak));
+  if (seconds) *seconds = static_cast<double>(sampleAt(length)) / kRate;
+  if (out) {
+    out->sampleRate = SoundSynth::kSampleRate;
+    out->samples = std::move(b);
+  }
+  return true;
+}
+
+}  // namespace
+
+Pcm SoundSynth::render(const Json& recipe, const Json& instruments, const std::string& path, std::string* error) {
   Pcm pcm;
-  pcm.sampleRate = kSampleRate;
-  pcm.samples = std::move(b);
+  if (!run(recipe, instruments, path, true, &pcm, nullptr, error)) return Pcm{};
   return pcm;
+}
+
+bool SoundSynth::check(const Json& recipe, const Json& instruments, const std::string& path, double* seconds,
+                       std::string* error) {
+  return run(recipe, instruments, path, false, nullptr, seconds, error);
 }
 
 }  // namespace rb

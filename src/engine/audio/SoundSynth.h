@@ -22,6 +22,9 @@ public:
   // with "like". An empty Pcm and a message naming the JSON path when the recipe is malformed.
   static Pcm render(const nlohmann::json& recipe, const nlohmann::json& instruments, const std::string& path,
                     std::string* error);
+  // Checks a recipe as render does and gives its length in seconds, without making a sample.
+  static bool check(const nlohmann::json& recipe, const nlohmann::json& instruments, const std::string& path,
+                    double* seconds, std::string* error);
 };
 
 }  // namespace rb
