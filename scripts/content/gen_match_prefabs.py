@@ -290,9 +290,11 @@ def scaffold():
     main = obj("_MainConfig", components=[{"type": "MainConfig", "victoryMainPrefab": {"prefab": "VictoryPanel"},
                                            "defeatMainPrefab": {"prefab": "DefeatPanel"},
                                            "rateItPrefab": {"prefab": "RateItPanel"}}])
+    # The fight's ads: interstitials between screens and the videos of the reward buttons.
+    ads = obj("_Ads", components=[{"type": "AdsInitialization"}, {"type": "WatchVideo"}, {"type": "ToastMessage"}])
     # The controls come before the controller, which looks them up when it is created.
     return obj("FightScaffold", children=[camera, {"prefab": "_WeaponCollector"}, {"prefab": "_SkinCollector"}, effects(),
-                                          fight_canvas(), pause_menu(), weapon_offer(), main])
+                                          fight_canvas(), pause_menu(), weapon_offer(), ads, main])
 
 
 def write(name, o):

@@ -218,7 +218,7 @@ void MainConfig::openRatingPage() const {
     return;
   }
   if (urlOpener) urlOpener(url);
-  else Device(&platform().settings).openUrl(url);
+  else platform().device.openUrl(url);
 }
 
 bool MainConfig::pressButton(GameObject* button) { return button && runRow(button->name, button); }

@@ -370,7 +370,7 @@ void Menu::HitButton(GameObject* button) {
 
 void Menu::openUrlSetting(const char* key) {
   const std::string url = platform().settings.getString(key);
-  if (!Device(&platform().settings).openUrl(url)) logLine(std::string("Menu: could not open ") + key + " \"" + url + "\"");
+  if (!platform().device.openUrl(url)) logLine(std::string("Menu: could not open ") + key + " \"" + url + "\"");
 }
 
 void Menu::toggleVolume(GameObject* button, bool swapSprite) {

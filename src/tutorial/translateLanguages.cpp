@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/device/Device.h"
+#include "engine/platform/Platform.h"
 #include "profile/Profile.h"
 #include "profile/ProfileKeys.h"
 #include "services/analytics/Analytics.h"
@@ -21,7 +22,7 @@ void translateLanguages::start() {
       if (Analytics* a = Analytics::instance()) a->ReportEvent("FirstTimeEvent", "Splash");
     }
   }
-  language = Device().language();
+  language = platform().device.language();
 }
 
 }  // namespace rb

@@ -12,7 +12,7 @@ bool openOutsideAddress(const std::string& settingKey) {
     logLine("no address set for " + settingKey + "; nothing opens");
     return false;
   }
-  return Device(&platform().settings).openUrl(url);
+  return platform().device.openUrl(url);
 }
 
 }  // namespace rb
