@@ -18,9 +18,10 @@ public:
   void UpdateResourceViewSelected();
   int page() const { return craftView; }
 
+  int craftView = 0;  // page 0, 1 or 2
+
 private:
   void craftSelected();
-  int craftView = 0;
 };
 
 }  // namespace rb
