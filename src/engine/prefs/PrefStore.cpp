@@ -392,6 +392,7 @@ bool PrefStore::save(sqlite3_stmt* stmt, const std::string& key, int bindRc) {
   if (failedWrites_++ == 0) {
     logLine("prefs: could not save '" + key + "' to " + path_ + " (" + error +
             "); unsaved values are kept in memory for this run");
+    if (onSaveFailure_) onSaveFailure_(path_);
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // The player's profile: a persistent map from case-sensitive text keys to one
 // 32-bit integer or one text string each, kept in a SQLite file.
 // Every write is on disk (WAL) when the call returns; reads come from memory.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ public:
   bool setString(const std::string& key, const std::string& value);
   bool hasKey(const std::string& key) const;
 
+  // Called once when saving starts failing (and again after it has worked in between), with
+  // the profile's path: the game tells the player that progress cannot be saved.
+  void setOnSaveFailure(std::function<void(const std::string& path)> fn) { onSaveFailure_ = std::move(fn); }
+
   struct Entry {
     std::string key;
     bool isInt;
@@ -71,6 +76,7 @@ private:
   sqlite3_stmt* putInt_ = nullptr;
   sqlite3_stmt* putText_ = nullptr;
   int failedWrites_ = 0;  // since the last write that reached the disk
+  std::function<void(const std::string&)> onSaveFailure_;
 };
 
 }  // namespace rb
