@@ -35,6 +35,8 @@ protected:
         control("b_craftListR", {5, -5}),
         control("b_craftListL", {-5, -5}),
         text("t_craftListNum"),
+        text("CoinText"),
+        text("DiamondText"),
         sound("s_click"),
         sound("s_blacksmith")};
     for (const char* l : {"t_wood", "t_iron", "t_rock", "t_powder", "t_lava", "t_diamond", "t_goldNeed", "t_gemNeed"})
@@ -97,6 +99,7 @@ TEST_F(Crafting, CraftingAResourceAtExactlyTheStockPaysEverythingAndAddsOne) {
                      {{"targetFirst", true}, {"itsResource", true}, {"identificator", "fireRune"}, {"wood", 40},
                       {"diamond", 3}, {"gold", 2000}, {"gem", 5}})});
   EXPECT_EQ(find("selectCraft")->position(), find("RuneRecipe")->position());
+  EXPECT_EQ(textOf("CoinText"), "2000");
   tap("b_craftItem");
   EXPECT_EQ(pref("fireRune"), 1);
   EXPECT_EQ(pref("wood"), 0);
@@ -107,9 +110,8 @@ TEST_F(Crafting, CraftingAResourceAtExactlyTheStockPaysEverythingAndAddsOne) {
   EXPECT_EQ(textOf("t_wood"), "0 / 40");
   EXPECT_EQ(labelColour("t_wood"), Color::red());
   EXPECT_EQ(tagOf("b_craftItem"), "Untagged") << "disarmed once the next craft is short";
-  if (standingIn("Menu")) {
-    EXPECT_EQ(on<MenuStandIn>("Menu")->goldGemCalls, 1) << "gold and gems go through the menu";
-  }
+  EXPECT_EQ(textOf("CoinText"), "0") << "gold and gems go through the menu, which shows the new balances";
+  EXPECT_EQ(textOf("DiamondText"), "0");
 
   tap("b_craftItem");
   EXPECT_EQ(pref("fireRune"), 1) << "an untagged control does nothing";
