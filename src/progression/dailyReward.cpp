@@ -12,6 +12,10 @@ namespace rb {
 
 RB_REGISTER(dailyReward) { (void)t; }
 
+namespace {
+constexpr Vec3 kOutOfView{0, 999, 0};
+}  // namespace
+
 void dailyReward::start() {
   gameObject()->setPosition({0, 0, 0});
   const int day = progression::today();
@@ -20,9 +24,11 @@ void dailyReward::start() {
     return;
   }
   // The day is stamped only once the package is paid, so a panel without its reward
-  // component offers it again on the next visit instead of losing it.
+  // component offers it again on the next visit instead of losing it; meanwhile it goes back
+  // out of view, since it has nothing to show and would only stand over the menu.
   if (gameObject()->sendMessage("DailyReward") == 0) {
     logLine("dailyReward: \"" + gameObject()->name + "\" has no GetResources to answer DailyReward; today's package is not paid");
+    gameObject()->setPosition(kOutOfView);
     return;
   }
   profile::setInt(profile::key::dailyRew5, day);

@@ -69,6 +69,7 @@ TEST_F(DailyRewards, APanelWithoutItsRewardComponentKeepsTheDayOpen) {
   frames(1);
   EXPECT_EQ(pref("dailyRew5"), 0) << "not stamped: offered again on the next visit";
   EXPECT_EQ(logged("today's package is not paid").size(), 1u);
+  EXPECT_FLOAT_EQ(find("DailyReward")->position().y, 999) << "with nothing paid it does not stand over the menu";
 }
 
 TEST_F(DailyRewards, TheCalendarRunsOneToTenAndBackWithChestsOnFiveAndTen) {
