@@ -43,6 +43,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/device/Settings.h"
 #include "engine/graphics/Screen.h"
 #include "engine/physics/Collider2D.h"

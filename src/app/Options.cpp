@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,15 +10,62 @@ namespace {
 bool parseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 }  // namespace
 
+#ifndef RAGBLADE_VERSION
+#define RAGBLADE_VERSION "unknown"
+#endif
+
 const char* usageText() {
-  return "usage: ragblade [--drive [--window]] [--profile PATH] [--seed N] [--scene NAME]\n"
+  return "usage: ragblade [--drive] [--window] [--drive-socket PATH] [--profile PATH] [--seed N] [--scene NAME]\n"
          "                [--dt SECONDS] [--screen WxH] [--now YYYY-MM-DDTHH:MM:SS] [--set key=value]...\n"
-         "       ragblade sim --a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]\n";
+         "       ragblade sim --a DIFF --b DIFF [--fights N] [--seed S] [--seconds T] [--each]\n"
+         "       ragblade --help | --version\n";
 }
+
+const char* helpText() {
+  return "Ragblade: a 2D fighting game of stick-figure ragdolls whose weapons swing from their bodies.\n"
+         "\n"
+         "usage: ragblade [options]            play in a window\n"
+         "       ragblade --drive [options]    the automation driver: JSON commands on stdin\n"
+         "       ragblade sim [sim options]    headless duels between computer fighters\n"
+         "\n"
+         "Options:\n"
+         "  --profile PATH      the profile file (default: $XDG_DATA_HOME/ragblade/profile.db,\n"
+         "                      that is ~/.local/share/ragblade/profile.db)\n"
+         "  --scene NAME        the scene to start in (default: the first of assets/scenes.json)\n"
+         "  --seed N            the random seed (default: from the clock; 1 with --drive)\n"
+         "  --now YYYY-MM-DDTHH:MM:SS\n"
+         "                      start the game's clock at this local time (daily rewards and such)\n"
+         "  --set KEY=VALUE     override one setting of assets/settings.json (repeatable)\n"
+         "  --drive             no window needed: one JSON command per line on stdin, one JSON\n"
+         "                      answer per line on stdout (docs/DRIVER.md)\n"
+         "  --window            with --drive: show the game in a real window as well\n"
+         "  --dt SECONDS        with --drive: the fixed frame time, in (0, 1] (default 1/60)\n"
+         "  --screen WxH        with --drive: the size of the headless screen (default 1280x720)\n"
+         "  --help, -h          this text\n"
+         "  --version           the version\n"
+         "\n"
+         "Sim options (docs/BOTS.md):\n"
+         "  --a DIFF            the first fighter's difficulty, 0 to 10\n"
+         "  --b DIFF            the second fighter's difficulty, 0 to 10\n"
+         "  --fights N          how many fights (default 100)\n"
+         "  --seed S            the first fight's seed (default 1)\n"
+         "  --seconds T         game seconds after which a fight is a draw (default 90)\n"
+         "  --each              one line per fight as well as the summary\n"
+         "\n"
+         "Controls:\n"
+         "  move                W A S D or the arrow keys; a gamepad's left stick; or drag the\n"
+         "                      on-screen joystick (bottom left) with the mouse or a finger\n"
+         "  release the weapon  the right mouse button, or tap the on-screen release button\n"
+         "  menus and buttons   click or tap; Return or Escape ends typing in a text field\n"
+         "  full screen         F11\n"
+         "  quit                close the window (or Ctrl+C in the terminal)\n";
+}
+
+const char* versionText() { return "ragblade " RAGBLADE_VERSION; }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -32,6 +81,7 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string v;
     if (a == "--drive") o.drive = true;
     else if (a == "--window") o.window = true;
+    else if (a == "--drive-socket") { if (!value(o.driveSocket)) return false; }
     else if (a == "--profile") { if (!value(o.profile)) return false; }
     else if (a == "--scene") { if (!value(o.scene)) return false; }
     else if (a == "--now") { if (!value(o.now)) return false; }
@@ -47,9 +97,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.dt = static_cast<float>(d);
     } else if (a == "--screen") {
       if (!value(v)) return false;
-      int w = 0, h = 0;
+      int w = 0, h = 0, used = 0;
       char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0) {
+      if (std::sscanf(v.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || x != 'x' || w <= 0 || h <= 0 ||
+          static_cast<size_t>(used) != v.size()) {
         error = "--screen expects WIDTHxHEIGHT, for example 1280x720";
         return false;
       }
@@ -61,8 +112,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       if (eq == std::string::npos || eq == 0) { error = "--set expects key=value"; return false; }
       o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (a == "--help" || a == "-h") {
-      error = "";
-      return false;
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (o.subcommand.empty() && !a.empty() && a[0] != '-' && i == 1) {
       o.subcommand = a;
     } else if (!o.subcommand.empty()) {

@@ -1,18 +1,25 @@
-// Ragblade: the game in a window, or the automation driver (--drive).
+// Ragblade: the game in a window, or driven by automation (--drive on stdin, --drive-socket).
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <thread>
 
 #include "app/Options.h"
 #include "app/Sim.h"
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioCommands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DatePattern.h"
+#include "engine/device/DeviceCommands.h"
 #include "engine/device/Toast.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/DriverChannels.h"
 #include "engine/graphics/GraphicsCommands.h"
 #include "engine/graphics/RenderModule.h"
 #include "engine/graphics/Screen.h"
@@ -85,10 +92,11 @@ void addDriverCommands(rb::Driver& driver) {
   driver.setAfterFrame([](float dt) { rb::platform().clock.advance(dt); });
   driver.setTimeExtras([](rb::Json& j) { j["clock"] = rb::formatDate(rb::platform().clock.now(), kClockPattern); });
   driver.addCommand("clock", [](const rb::Json& c) {
-    if (!c.contains("now") || !c["now"].is_string())
-      return rb::Driver::error("clock: expected \"now\": YYYY-MM-DDTHH:MM:SS");
-    const auto when = rb::parseDate(c["now"].get<std::string>(), kClockPattern);
-    if (!when || !rb::platform().clock.setNow(*when)) return rb::Driver::error("clock: not a valid date and time");
+    rb::CommandArgs a(c);
+    std::string now;
+    if (!a.text("now", now, "YYYY-MM-DDTHH:MM:SS")) return a.fail();
+    const auto when = rb::parseDate(now, kClockPattern);
+    if (!when || !rb::platform().clock.setNow(*when)) return a.fail("not a valid date and time");
     return rb::Driver::ok(rb::Json{{"clock", rb::formatDate(rb::platform().clock.now(), kClockPattern)}});
   });
   driver.addCommand("toast", [](const rb::Json&) {
@@ -99,11 +107,50 @@ void addDriverCommands(rb::Driver& driver) {
   rb::registerInputCommands(driver);
   rb::registerAnalyticsCommands(driver);
   rb::registerAdsCommands(driver);
+  rb::registerAudioCommands(driver);
+  rb::registerDeviceCommands(driver, rb::platform().device);
 }
+
+// A stop asked for by a signal: the loops end and the socket file is removed on the way out.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int) { g_stopSignal = 1; }
+
+void catchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a wait for input ends at once
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+// The game's own frames in real time: frame time from the clock, capped so a stall never
+// becomes a leap. Paced to at most fps frames a second when fps > 0.
+class RealTimeFrames {
+public:
+  RealTimeFrames(rb::Engine& engine, int fps) : engine_(engine), fps_(fps) {}
+  void run() {
+    using namespace std::chrono;
+    if (fps_ > 0) std::this_thread::sleep_until(last_ + duration_cast<Clock::duration>(duration<double>(1.0 / fps_)));
+    const auto now = Clock::now();
+    const float dt = std::min(duration<float>(now - last_).count(), 0.1f);
+    last_ = now;
+    engine_.runFrame(dt);
+    rb::platform().clock.advance(dt);
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  rb::Engine& engine_;
+  int fps_;
+  Clock::time_point last_ = Clock::now();
+};
 
 int run(const rb::Options& options) {
   rb::EngineConfig config;
-  config.seed = options.seed ? options.seed : (options.drive ? 1 : 0);
+  const bool driven = options.drive || !options.driveSocket.empty();
+  config.seed = options.seed ? options.seed : (driven ? 1 : 0);
   rb::Engine engine(config);
   rb::PrefStore prefs;
   if (!setUpPlatform(options, engine, prefs)) return 2;
@@ -126,29 +173,42 @@ int run(const rb::Options& options) {
   rb::audio();  // opens the device (or runs silently) and makes the game's sounds up front
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
-  if (!loadStartScene(options, engine)) return 2;
 
-  if (options.drive) {
-    rb::Driver driver(engine, &prefs, options.dt);
-    addDriverCommands(driver);
-    std::string line;
-    while (!driver.quitRequested() && std::getline(std::cin, line)) {
-      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-      std::cout << driver.handleLine(line) << '\n' << std::flush;
-      if (window && window->quitRequested()) break;
-    }
+  if (!driven) {
+    if (!loadStartScene(options, engine)) return 2;
+    RealTimeFrames frames(engine, 0);
+    while (!window->quitRequested()) frames.run();
     return 0;
   }
 
-  // The game: frame time from the clock, capped so a stall never becomes a leap.
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  while (!window->quitRequested()) {
-    const auto now = Clock::now();
-    const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-    last = now;
-    engine.runFrame(dt);
-    rb::platform().clock.advance(dt);
+  // Driven: the driver is there before the start scene, so what that scene reports is kept.
+  rb::Driver driver(engine, &prefs, options.dt);
+  addDriverCommands(driver);
+  rb::DriverChannels channels;
+  if (!options.driveSocket.empty()) {
+    std::string error;
+    if (!channels.listen(options.driveSocket, &error)) {
+      std::fprintf(stderr, "ragblade: %s\n", error.c_str());
+      return 2;
+    }
+    catchStopSignals();
+  }
+  if (options.drive) channels.addStdio();
+  if (!loadStartScene(options, engine)) return 2;
+
+  const auto answer = [&driver](const std::string& line) { return driver.handleLine(line); };
+  const auto stop = [&] { return driver.quitRequested() || g_stopSignal || (window && window->quitRequested()); };
+  if (options.drive) {
+    // Frames run only when a command asks for them.
+    while (!stop() && channels.open()) channels.serve(-1, answer, stop);
+    return 0;
+  }
+  // A game in its window runs its own frames and answers commands between them.
+  RealTimeFrames frames(engine, 60);
+  driver.setFrameRunner([&frames] { frames.run(); });
+  while (!stop()) {
+    frames.run();
+    channels.serve(0, answer, stop);
   }
   return 0;
 }
@@ -159,9 +219,18 @@ int main(int argc, char** argv) {
   rb::Options options;
   std::string error;
   if (!rb::parseOptions(argc, argv, options, error)) {
-    if (!error.empty()) std::fprintf(stderr, "ragblade: %s\n", error.c_str());
+    std::fprintf(stderr, "ragblade: %s\n", error.c_str());
     std::fputs(rb::usageText(), stderr);
-    return error.empty() ? 0 : 2;
+    std::fputs("Try ragblade --help for every option and the controls.\n", stderr);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(rb::helpText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts(rb::versionText());
+    return 0;
   }
   if (!options.subcommand.empty() && options.subcommand != "sim") {
     std::fprintf(stderr, "ragblade: unknown command %s\n", options.subcommand.c_str());

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/RigidBody2D.h"
 #include "profile/Profile.h"
 #include "fight/FightWeaponRecord.h"
@@ -11,7 +12,9 @@
 
 namespace rb {
 
-RB_REGISTER(AdditionalStats) {}
+RB_REGISTER(AdditionalStats) {
+  t.state("weapon", &AdditionalStats::weapon).state("timer", &AdditionalStats::timer);
+}
 
 void AdditionalStats::update() {
   timer += engine().time().deltaTime();

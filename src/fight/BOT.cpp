@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/RigidBody2D.h"
 #include "fight/BotMovePivot.h"
 #include "fight/Controll.h"
@@ -18,6 +19,22 @@ RB_REGISTER(BOT) {
       .field("targetPlayer", &BOT::targetPlayer)
       .field("pivotMove", &BOT::pivotMove)
       .field("skinNum", &BOT::skinNum)
+      .state("speed", &BOT::speed)
+      .state("distance", &BOT::distance)
+      .state("wayPos", &BOT::wayPos)
+      .state("action", &BOT::action)
+      .state("timerDist", &BOT::timerDist)
+      .state("timerAction", &BOT::timerAction)
+      .state("timerWeapon", &BOT::timerWeapon)
+      .state("rb2D", &BOT::rb2D)
+      .state("oldPos", &BOT::oldPos)
+      .state("oldPosTimer", &BOT::oldPosTimer)
+      .state("rndActionMin", &BOT::rndActionMin)
+      .state("rndActionMax", &BOT::rndActionMax)
+      .state("atkActionDelay", &BOT::atkActionDelay)
+      .state("moveActionDelay", &BOT::moveActionDelay)
+      .state("rndDropHit", &BOT::rndDropHit)
+      .state("targetWeapon", &BOT::targetWeapon)
       .op("SetBotDifficult", &BOT::SetBotDifficult)
       .op("FindTarget", &BOT::FindTarget)
       .op("FindFreeWeapon", &BOT::FindFreeWeapon)

@@ -1,6 +1,7 @@
 #include "fight/BotMovePivot.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
@@ -8,6 +9,9 @@ RB_REGISTER(BotMovePivot) {
   t.field("target", &BotMovePivot::target)
       .field("parents", &BotMovePivot::parents)
       .field("pivot", &BotMovePivot::pivot)
+      .state("speedRot", &BotMovePivot::speedRot)
+      .state("side", &BotMovePivot::side)
+      .state("timer", &BotMovePivot::timer)
       .op("SetParent", &BotMovePivot::SetParent)
       .op("SetMove", &BotMovePivot::SetMove);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
@@ -14,6 +15,8 @@ RB_REGISTER(CameraMovement) {
       .field("maxY", &CameraMovement::maxY)
       .field("minX", &CameraMovement::minX)
       .field("maxX", &CameraMovement::maxX)
+      .state("posCorrection", &CameraMovement::posCorrection)
+      .state("view", &CameraMovement::view)
       .op("FieldView", &CameraMovement::FieldView);
 }
 

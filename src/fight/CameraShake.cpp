@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
 RB_REGISTER(CameraShake) {
-  t.field("shakeStrange", &CameraShake::shakeStrange).op("ShakeCamera", &CameraShake::ShakeCamera);
+  t.field("shakeStrange", &CameraShake::shakeStrange)
+      .state("side", &CameraShake::side)
+      .state("timer", &CameraShake::timer)
+      .op("ShakeCamera", &CameraShake::ShakeCamera);
 }
 
 void CameraShake::ShakeCamera(float strange) { shakeStrange = std::min(strange, kMaxStrength); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/input/Input.h"
@@ -22,6 +23,10 @@ RB_REGISTER(Controll) {
       .field("stun", &Controll::stun)
       .field("startFight", &Controll::startFight)
       .field("bot", &Controll::bot)
+      .state("massLow", &Controll::massLow)
+      .state("rb2D", &Controll::rb2D)
+      .state("bashEffect", &Controll::bashEffect)
+      .state("ButtonReleaseWeap", &Controll::ButtonReleaseWeap)
       .op("MovePlayer", &Controll::MovePlayer)
       .op("SetWeapon", &Controll::SetWeapon)
       .op("ReleaseWeapon", &Controll::ReleaseWeapon)

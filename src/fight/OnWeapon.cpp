@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "fight/Controll.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/RigidBody2D.h"
@@ -21,6 +22,13 @@ RB_REGISTER(Stats) {
       .field("stunResist", &Stats::stunResist)
       .field("chanceRevive", &Stats::chanceRevive)
       .field("regenHp", &Stats::regenHp)
+      .state("playerHero", &Stats::playerHero)
+      .state("curPlayer", &Stats::curPlayer)
+      .state("hpBar", &Stats::hpBar)
+      .state("coefHp", &Stats::coefHp)
+      .state("timerRegen", &Stats::timerRegen)
+      .state("chanceRev", &Stats::chanceRev)
+      .state("sendMetr", &Stats::sendMetr)
       .op("RestoreHp", &Stats::RestoreHp)
       .op("Revive", &Stats::Revive)
       .op("DoDamage", &Stats::DoDamage)

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/SpriteRenderer.h"
@@ -28,6 +29,14 @@ RB_REGISTER(WeaponMain) {
       .field("fireDamage", &WeaponMain::fireDamage)
       .field("player", &WeaponMain::player)
       .field("lastPlayer", &WeaponMain::lastPlayer)
+      .state("hitEffect", &WeaponMain::hitEffect)
+      .state("playerHero", &WeaponMain::playerHero)
+      .state("freeWeapon", &WeaponMain::freeWeapon)
+      .state("dmgText", &WeaponMain::dmgText)
+      .state("timerDamage", &WeaponMain::timerDamage)
+      .state("timerLastPlayer", &WeaponMain::timerLastPlayer)
+      .state("timerHitEffect", &WeaponMain::timerHitEffect)
+      .state("timerEffectApply", &WeaponMain::timerEffectApply)
       .op("DoDamage", &WeaponMain::DoDamage)
       .op("StartEffect", &WeaponMain::StartEffect)
       .op("StopEffect", &WeaponMain::StopEffect)

@@ -4,10 +4,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
-RB_REGISTER(arrowEnemy) {}
+RB_REGISTER(arrowEnemy) {
+  t.state("parentBot", &arrowEnemy::parentBot).state("Hero", &arrowEnemy::Hero);
+}
 
 void arrowEnemy::start() {
   GameObject* hero = engine().find("HERO");

@@ -2,11 +2,18 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/TextMesh.h"
 
 namespace rb {
 
-RB_REGISTER(dmgTextEffect) {}
+RB_REGISTER(dmgTextEffect) {
+  t.state("timer", &dmgTextEffect::timer)
+      .state("speed", &dmgTextEffect::speed)
+      .state("start_x", &dmgTextEffect::start_x)
+      .state("step", &dmgTextEffect::step)
+      .state("timer2", &dmgTextEffect::timer2);
+}
 
 void dmgTextEffect::start() {
   GameObject* self = gameObject();

@@ -1,11 +1,12 @@
 #include "fight/fireDamage.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "fight/Stats.h"
 
 namespace rb {
 
-RB_REGISTER(fireDamage) { t.field("dmg", &fireDamage::dmg); }
+RB_REGISTER(fireDamage) { t.field("dmg", &fireDamage::dmg).state("timer", &fireDamage::timer); }
 
 void fireDamage::start() { engine().destroy(this, 10); }
 

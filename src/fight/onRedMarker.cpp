@@ -2,10 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
-RB_REGISTER(onRedMarker) {}
+RB_REGISTER(onRedMarker) { t.state("prn", &onRedMarker::prn); }
 
 void onRedMarker::start() {
   GameObject* self = gameObject();

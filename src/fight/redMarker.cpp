@@ -1,10 +1,16 @@
 #include "fight/redMarker.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
-RB_REGISTER(redMarker) { t.field("objects", &redMarker::objects).field("gift", &redMarker::gift); }
+RB_REGISTER(redMarker) {
+  t.field("objects", &redMarker::objects)
+      .field("gift", &redMarker::gift)
+      .state("timer", &redMarker::timer)
+      .state("nullNum", &redMarker::nullNum);
+}
 
 void redMarker::start() { nullNum = static_cast<int>(objects.size()); }
 

@@ -1,6 +1,7 @@
 #include "fight/weaponArrow.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/DistanceJoint2D.h"
 

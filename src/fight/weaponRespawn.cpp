@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "fight/AdditionalStats.h"
 #include "profile/Profile.h"
 #include "fight/FightWeaponRecord.h"
@@ -9,7 +10,11 @@
 
 namespace rb {
 
-RB_REGISTER(weaponRespawn) { t.op("SetWeapon", &weaponRespawn::SetWeapon); }
+RB_REGISTER(weaponRespawn) {
+  t.state("weaponCollector", &weaponRespawn::weaponCollector)
+      .state("weapon", &weaponRespawn::weapon)
+      .op("SetWeapon", &weaponRespawn::SetWeapon);
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/UIButton.h"
 #include "fight/Controll.h"
 #include "profile/Profile.h"

@@ -1,6 +1,7 @@
 #include "presentation/ButtonClickEffect.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

@@ -1,6 +1,7 @@
 #include "presentation/TweenMoveHelper.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

@@ -1,6 +1,7 @@
 #include "presentation/TweenRotateHelper.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

@@ -1,6 +1,7 @@
 #include "presentation/TweenScaleHelper.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

@@ -1,6 +1,7 @@
 #include "presentation/rotatePingPongZ.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

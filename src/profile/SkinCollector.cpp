@@ -1,6 +1,7 @@
 #include "profile/SkinCollector.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 

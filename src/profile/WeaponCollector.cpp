@@ -1,6 +1,7 @@
 #include "profile/WeaponCollector.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/SpriteRenderer.h"
 
 namespace rb {

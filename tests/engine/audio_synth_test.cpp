@@ -1,90 +1,183 @@
+// The synthesiser and the sound book: recipes place their parts where they say, a malformed
+// recipe or book is refused with its path, and nothing is made of a bad file.
 #include "engine/audio/SoundSynth.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <map>
+#include <filesystem>
+#include <fstream>
 
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Log.h"
+#include "engine/audio/SoundBook.h"
 
 namespace rb {
 namespace {
 
-const std::vector<std::string> kExpected = {"hit",        "clash",  "click", "dialog",
-                                            "upgrade",    "blacksmith", "prize", "whoosh",
-                                            "coin",       "music_menu", "music_fight"};
+using Json = nlohmann::json;
 
-// Clips are made once for the whole suite; making them is the slow part.
-class SoundSynthTest : public ::testing::TestWithParam<std::string> {
-protected:
-  static void SetUpTestSuite() {
-    for (const std::string& n : kExpected) clips_[n] = SoundSynth::make(n);
+Pcm render(const std::string& recipe, const std::string& instruments = "{}", std::string* error = nullptr) {
+  return SoundSynth::render(Json::parse(recipe), Json::parse(instruments), "<test>", error);
+}
+
+// The first sample whose magnitude reaches a small level, or -1.
+long firstSound(const Pcm& p, size_t from = 0) {
+  for (size_t i = from; i < p.samples.size(); ++i)
+    if (std::fabs(p.samples[i]) > 1e-4f) return static_cast<long>(i);
+  return -1;
+}
+
+TEST(SoundSynth, PlacesPartsAtTheirTimesInSecondsOrBeats) {
+  // A click at 0.25 s and 0.5 s; at tempo 120 a beat is 0.5 s, so step 1 from beat 0.5 is the same.
+  const Pcm seconds = render(R"({"length": 1, "peak": 0.5, "parts": [
+      {"tone": {"hz": 1000, "env": [0, 0.01, 0.005]}, "at": [0.25, 0.5], "length": 0.05}]})");
+  const Pcm beats = render(R"({"length": 2, "tempo": 120, "peak": 0.5, "parts": [
+      {"tone": {"hz": 1000, "env": [0, 0.01, 0.005]}, "start": 0.5, "step": 0.5, "count": 2, "length": 0.1}]})");
+  for (const Pcm* p : {&seconds, &beats}) {
+    ASSERT_EQ(p->samples.size(), 44100u);
+    // A sine starts at zero, so the first audible sample is the one after the start.
+    EXPECT_EQ(firstSound(*p), 11026) << "nothing before the first time";
+    EXPECT_EQ(firstSound(*p, 11025 + 2205), 22051) << "the second sounding starts on time";
+    EXPECT_EQ(firstSound(*p, 22050 + 2205), -1) << "and ends after its length";
+    EXPECT_NEAR(peakOf(*p), 0.5f, 1e-6f) << "normalised to the recipe's peak";
   }
-  static const Pcm& clip(const std::string& n) { return clips_.at(n); }
-  static inline std::map<std::string, Pcm> clips_;
+  EXPECT_EQ(seconds.samples, beats.samples);
+}
+
+TEST(SoundSynth, NotesRestsChordsAndInstruments) {
+  const std::string instruments = R"({"soft": {"amp": 0.5, "env": [0.001, 0, 0.01]}})";
+  // A rest leaves its slot silent; a chord sounds louder than one of its notes.
+  const Pcm p = render(R"({"length": 0.3, "peak": 1, "parts": [
+      {"tone": {"like": "soft"}, "step": 0.1, "notes": [69, null, [69, 76]], "length": 0.1}]})",
+                       instruments);
+  ASSERT_EQ(p.samples.size(), 13230u);
+  float first = 0, rest = 0, chord = 0;
+  for (size_t i = 0; i < 4410; ++i) first = std::max(first, std::fabs(p.samples[i]));
+  for (size_t i = 4410; i < 8820; ++i) rest = std::max(rest, std::fabs(p.samples[i]));
+  for (size_t i = 8820; i < p.samples.size(); ++i) chord = std::max(chord, std::fabs(p.samples[i]));
+  EXPECT_EQ(rest, 0.0f);
+  EXPECT_GT(first, 0.3f);
+  EXPECT_GT(chord, first * 1.3f);
+  // The instrument's fields are the base; the part's own win.
+  const Pcm based = render(R"({"length": 0.1, "peak": 1, "parts": [{"tone": {"like": "soft", "hz": 440}, "at": 0, "length": 0.1}]})",
+                           instruments);
+  const Pcm spelled = render(R"({"length": 0.1, "peak": 1, "parts": [
+      {"tone": {"amp": 0.5, "env": [0.001, 0, 0.01], "hz": 440}, "at": 0, "length": 0.1}]})");
+  EXPECT_EQ(based.samples, spelled.samples);
+}
+
+TEST(SoundSynth, NoiseAndSweepAreSeededAndRepeatable) {
+  const std::string noise = R"({"length": 0.2, "peak": 0.8, "parts": [
+      {"noise": {"seed": 7, "smooth": 0.5}, "at": 0, "length": 0.1},
+      {"sweep": {"low": 300, "high": 2000, "seed": 3}, "at": 0.1, "length": 0.1}]})";
+  const Pcm a = render(noise), b = render(noise);
+  ASSERT_FALSE(a.samples.empty());
+  EXPECT_EQ(a.samples, b.samples);
+  std::string other = noise;
+  other.replace(other.find("\"seed\": 7"), 9, "\"seed\": 8");
+  EXPECT_NE(render(other).samples, a.samples);
+  EXPECT_GT(rmsOf(a), 0.02f);
+}
+
+TEST(SoundSynth, MalformedRecipesAreRefusedWithTheirPath) {
+  const std::string instruments = R"({"loopA": {"like": "loopB"}, "loopB": {"like": "loopA"}})";
+  struct Case {
+    const char* recipe;
+    const char* expected;  // part of the message
+  };
+  const Case cases[] = {
+      {R"([1, 2])", "expected a sound object"},
+      {R"({"peak": 1, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "expected \"length\""},
+      {R"({"length": 1, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "expected \"peak\""},
+      {R"({"length": 1, "peak": 2, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "/peak: expected a number in [0.001, 1]"},
+      {R"({"length": 61, "peak": 1, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "longer than 60 seconds"},
+      {R"({"length": 100, "tempo": 60, "peak": 1, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "longer than 60 seconds"},
+      {R"({"length": 1, "peak": 1, "parts": []})", "/parts: expected a list of parts"},
+      {R"({"length": 1, "peak": 1, "volume": 3, "parts": [{"tone": {"hz": 1}, "at": 0, "length": 1}]})", "/volume: unknown key"},
+      {R"({"length": 1, "peak": 1, "parts": [{"at": 0, "length": 1}]})", "/parts/0: expected exactly one of"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "noise": {}, "at": 0, "length": 1}]})", "expected exactly one of"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "length": 1}]})", "/parts/0: expected \"at\" or \"step\""},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "at": 0}]})", "/parts/0: expected \"length\""},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "at": -1, "length": 1}]})", "/parts/0/at: expected a time >= 0"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "at": 0, "step": 1, "length": 1}]})", "give \"at\" or \"step\", not both"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1}, "step": 1, "length": 1}]})", "needs \"count\" or \"notes\""},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {}, "at": [0, 1], "notes": [60], "length": 1}]})", "one note per time"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {}, "at": 0, "length": 1}]})", "a tone needs \"hz\" or \"note\""},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 30000}, "at": 0, "length": 1}]})", "/parts/0/tone/hz: expected a number in [1, 22050]"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1, "note": 60}, "at": 0, "length": 1}]})", "give hz or note, not both"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1, "wave": "saw"}, "at": 0, "length": 1}]})", "/parts/0/tone/wave: unknown key"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1, "env": [1, 2]}, "at": 0, "length": 1}]})", "/parts/0/tone/env: expected [attack, decay, release]"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"hz": 1, "partials": [[0, 1, 0]]}, "at": 0, "length": 1}]})", "/parts/0/tone/partials/0"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {}, "step": 1, "notes": ["C4"], "length": 1}]})", "/parts/0/notes: expected note numbers"},
+      {R"({"length": 1, "peak": 1, "parts": [{"noise": {}, "step": 1, "notes": [1], "length": 1}]})", "only tone parts take notes"},
+      {R"({"length": 1, "peak": 1, "parts": [{"noise": {"highPass": 1}, "at": 0, "length": 1}]})", "/parts/0/noise/highPass: expected true or false"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"like": "organ", "hz": 1}, "at": 0, "length": 1}]})", "/parts/0/tone/like: expected the name of an instrument"},
+      {R"({"length": 1, "peak": 1, "parts": [{"tone": {"like": "loopA", "hz": 1}, "at": 0, "length": 1}]})", "more than four deep"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const Pcm p = render(c.recipe, instruments, &error);
+    EXPECT_TRUE(p.samples.empty()) << c.recipe;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.recipe << "\n  got: " << error;
+    EXPECT_EQ(error.rfind("<test>", 0), 0u) << "the message starts with the recipe's place: " << error;
+  }
+}
+
+class SoundBookFile : public ::testing::Test {
+protected:
+  std::string write(const std::string& text) {
+    std::ofstream(path_) << text;
+    return path_;
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+  std::string path_ = ::testing::TempDir() + "sound_book_test.json";
 };
 
-TEST_P(SoundSynthTest, ClipIsAudibleInRangeAndNoLouderThanTheHit) {
-  const std::string& name = GetParam();
-  const Pcm& p = clip(name);
-  const Pcm& hit = clip("hit");
-  EXPECT_EQ(p.sampleRate, 44100);
-  ASSERT_FALSE(p.samples.empty());
-  for (size_t i = 0; i < p.samples.size(); ++i) {
-    ASSERT_TRUE(std::isfinite(p.samples[i])) << name << " sample " << i;
-    ASSERT_LE(std::fabs(p.samples[i]), 1.0f) << name << " sample " << i;
-  }
-  EXPECT_GT(rmsOf(p), 0.02f) << name << " is close to silent";
-  EXPECT_LE(peakOf(p), peakOf(hit));
-  EXPECT_LE(loudnessOf(p), loudnessOf(hit)) << name << " sounds louder than the hit";
-  if (SoundSynth::isLoop(name)) {
-    EXPECT_LE(peakOf(p), 0.5f * peakOf(hit)) << "music stays well under the effects";
-    EXPECT_GE(p.seconds(), 6.0);
-    EXPECT_LE(p.seconds(), 16.0);
-    // The loop seam: both ends at silence, so wrapping around makes no click.
-    EXPECT_LT(std::fabs(p.samples.front()), 1e-3f);
-    EXPECT_LT(std::fabs(p.samples.back()), 1e-3f);
-  } else {
-    EXPECT_LE(p.seconds(), 1.5) << "effects are short";
-  }
+TEST_F(SoundBookFile, LoadsNamesInFileOrderWithLoops) {
+  SoundBook book;
+  std::string error;
+  ASSERT_TRUE(book.load(write(R"({"instruments": {"t": {"hz": 500}}, "sounds": [
+      {"name": "zap", "length": 0.1, "peak": 0.5, "parts": [{"tone": {"like": "t"}, "at": 0, "length": 0.1}]},
+      {"name": "drone", "loop": true, "length": 1, "peak": 0.3, "parts": [{"tone": {"like": "t"}, "at": 0, "length": 1}]}]})"),
+                        &error))
+      << error;
+  EXPECT_EQ(book.names(), (std::vector<std::string>{"zap", "drone"}));
+  EXPECT_TRUE(book.isLoop("drone"));
+  EXPECT_FALSE(book.isLoop("zap"));
+  EXPECT_NEAR(book.make("drone").seconds(), 1.0, 1e-9);
+  EXPECT_TRUE(book.make("missing").samples.empty());
 }
 
-TEST_P(SoundSynthTest, SameSamplesEveryTime) {
-  const Pcm again = SoundSynth::make(GetParam());
-  EXPECT_EQ(again.samples, clip(GetParam()).samples);
-}
-
-INSTANTIATE_TEST_SUITE_P(AllClips, SoundSynthTest, ::testing::ValuesIn(kExpected),
-                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
-
-TEST(SoundSynth, NamesLoopsAndLengthsAsTheGameUsesThem) {
-  EXPECT_EQ(SoundSynth::names(), kExpected);
-  EXPECT_TRUE(SoundSynth::isLoop("music_menu"));
-  EXPECT_TRUE(SoundSynth::isLoop("music_fight"));
-  EXPECT_FALSE(SoundSynth::isLoop("hit"));
-  EXPECT_FALSE(SoundSynth::isLoop("nope"));
-  EXPECT_TRUE(SoundSynth::make("nope").samples.empty());
-  const double hitSeconds = SoundSynth::make("hit").seconds();
-  EXPECT_GE(hitSeconds, 0.1);
-  EXPECT_LE(hitSeconds, 0.2);
-  EXPECT_GE(SoundSynth::make("music_menu").seconds(), 8.0);
-}
-
-TEST(SoundSynth, AddAllRegistersEveryClipByName) {
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  setLogEcho(false);
-  AudioSystem audio;
-  EXPECT_EQ(SoundSynth::addAll(audio), static_cast<int>(kExpected.size()));
-  for (const std::string& n : kExpected) {
-    const AudioClip c = audio.findClip(n);
-    ASSERT_TRUE(c.valid()) << n;
-    EXPECT_DOUBLE_EQ(audio.clipSeconds(c), SoundSynth::make(n).seconds()) << n;
+TEST_F(SoundBookFile, BadBooksLeaveItEmptyAndSayWhere) {
+  const std::string good = R"({"name": "a", "length": 0.1, "peak": 0.5, "parts": [{"tone": {"hz": 500}, "at": 0, "length": 0.1}]})";
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{not json", "not a JSON object"},
+      {R"({"sounds": {}})", "/sounds: expected a list of sounds"},
+      {R"({"sounds": [], "music": 1})", "/music: unknown key"},
+      {R"({"instruments": [], "sounds": []})", "/instruments: expected an object"},
+      {R"({"sounds": [)" + good + R"(, {"length": 1}]})", "/sounds/1: expected a sound with a \"name\""},
+      {R"({"sounds": [)" + good + "," + good + "]}", "/sounds/1: a second sound named \"a\""},
+      {R"({"sounds": [{"name": "b", "loop": "yes", "length": 1, "peak": 1, "parts": []}]})", "/sounds/0/loop: expected true or false"},
+      {R"({"sounds": [)" + good + R"(, {"name": "b", "length": 1, "peak": 1, "parts": [{"tone": {"hz": 0}, "at": 0, "length": 1}]}]})",
+       "/sounds/1/parts/0/tone/hz"},
+  };
+  for (const Case& c : cases) {
+    SoundBook book;
+    ASSERT_TRUE(book.load(write(R"({"sounds": [)" + good + "]}"), nullptr));
+    std::string error;
+    EXPECT_FALSE(book.load(write(c.text), &error)) << c.text;
+    EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << "\n  got: " << error;
+    EXPECT_EQ(error.rfind(path_, 0), 0u) << "names the file: " << error;
+    EXPECT_TRUE(book.names().empty()) << "a failed load keeps nothing of the old book";
+    EXPECT_TRUE(book.make("a").samples.empty());
   }
-  if (!audio.silent()) {
-    EXPECT_GT(audio.play(audio.findClip("music_menu"), 1, 1, true), 0);
-  }
+  SoundBook none;
+  std::string error;
+  EXPECT_FALSE(none.load(path_ + ".absent", &error));
+  EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core_fixture.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb::test {
 
 std::vector<std::string>& hookLog() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core_fixture.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Sequence.h"
 
 namespace rb::test {

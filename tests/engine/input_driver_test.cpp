@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/core/Reflection.h"
 #include "engine/driver/Driver.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Screen.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer2D.h"

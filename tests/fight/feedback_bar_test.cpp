@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "fight/Stats.h"
 #include "fight/hpBar.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/input/Input.h"

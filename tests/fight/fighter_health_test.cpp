@@ -3,6 +3,7 @@
 // and knock-back.
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/HingeJoint2D.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/graphics/Camera.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "fight/arrowEnemy.h"

@@ -4,6 +4,7 @@
 // effects; and one hit through a real collision.
 #include <gtest/gtest.h>
 
+#include "engine/core/Reflection.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/RigidBody2D.h"
 #include "fight/Controll.h"

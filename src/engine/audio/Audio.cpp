@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/audio/SoundSynth.h"
+#include "engine/audio/SoundBook.h"
 
 namespace rb {
 namespace {
@@ -27,7 +27,7 @@ AudioSystem& reopenAudio(const std::string& deviceName) {
   system.reset();  // one system at a time: the old context goes before the new one opens
   system = std::make_unique<AudioSystem>(deviceName);
   ++generation;
-  SoundSynth::addAll(*system);
+  SoundBook::game().addAll(*system);
   return *system;
 }
 

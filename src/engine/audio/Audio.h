@@ -1,5 +1,5 @@
 #pragma once
-// The game's one AudioSystem, opened on first use with every SoundSynth clip added.
+// The game's one AudioSystem, opened on first use with every clip of the game's sound book added.
 // Without a sound device it is a silent one (see AudioSystem).
 #include <string>
 

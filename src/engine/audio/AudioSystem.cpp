@@ -3,8 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -15,16 +20,50 @@ float clampOr(float v, float lo, float hi, float fallback) {
   return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
 }
 
+// While alive, the process's stderr goes nowhere: without a sound device the sound library and
+// the ALSA library under it print a page of complaints while probing; the game says it in one
+// line of its own instead. Someone debugging sound who sets ALSOFT_LOGLEVEL sees everything.
+class QuietStderr {
+public:
+  QuietStderr() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+
 }  // namespace
 
 AudioSystem::AudioSystem(const std::string& deviceName) {
-  device_ = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+  {
+    QuietStderr quiet;
+    device_ = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+  }
   if (!device_) {
     logLine("audio: no sound device" + (deviceName.empty() ? "" : " '" + deviceName + "'") +
             "; the game runs silently");
     return;
   }
-  context_ = alcCreateContext(device_, nullptr);
+  {
+    QuietStderr quiet;
+    context_ = alcCreateContext(device_, nullptr);
+  }
   if (!context_ || !alcMakeContextCurrent(context_)) {
     logLine("audio: the sound device gave no context; the game runs silently");
     if (context_) alcDestroyContext(context_);

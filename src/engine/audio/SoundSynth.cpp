@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "engine/audio/AudioSystem.h"
+#include <initializer_list>
+#include <vector>
 
 namespace rb {
 namespace {
 
+using Json = nlohmann::json;
 constexpr double kRate = SoundSynth::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr int kRest = -1;
 
 using Buffer = std::vector<float>;
 
 size_t sampleAt(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
 Buffer silence(double seconds) { return Buffer(sampleAt(seconds), 0.0f); }
-double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 // Fixed-seed xorshift, so the noise is the same on every run.
 class Noise {
@@ -195,288 +195,317 @@ void normalise(Buffer& b, float peak) {
   for (float& s : b) s *= k;
 }
 
-Pcm toPcm(Buffer b) {
-  Pcm pcm;
-  pcm.sampleRate = SoundSynth::kSampleRate;
-  pcm.samples = std::move(b);
-  return pcm;
-}
+// Noise through a band-pass whose centre rises from low to high and back, under a sin² swell.
+struct NoiseSweep {
+  double low = 400;
+  double high = 1800;
+  uint32_t seed = 1;
+};
 
-// Peak levels: the hit is the loudest sound of the game, music well below the effects.
-constexpr float kHitPeak = 0.9f;
-constexpr float kMusicPeak = 0.38f;
-
-Buffer hit() {
-  Buffer b = silence(0.15);
-  addNoise(b, 0, 0.15, {0.6, {0.0005, 0.018, 0.01}, 0.35, false, 11});
-  Tone thump;
-  thump.freq = 170;
-  thump.glideTo = 55;
-  thump.glideTime = 0.03;
-  thump.env = {0.002, 0.05, 0.02};
-  addTone(b, 0, 0.15, thump);
-  normalise(b, kHitPeak);
-  return b;
-}
-
-Buffer clash() {
-  Buffer b = silence(0.45);
-  Tone ping;
-  ping.freq = 1480;
-  ping.env = {0.001, 0, 0.05};
-  ping.partials = {{1, 1, 0.18}, {1.49, 0.6, 0.12}, {2.13, 0.4, 0.09}, {2.99, 0.25, 0.06}};
-  addTone(b, 0, 0.45, ping);
-  addNoise(b, 0, 0.05, {0.5, {0.0005, 0.006, 0.01}, 0.4, true, 23});
-  normalise(b, 0.7f);
-  return b;
-}
-
-Buffer click() {
-  Buffer b = silence(0.03);
-  Tone tick;
-  tick.freq = 1800;
-  tick.env = {0.0005, 0.004, 0.005};
-  addTone(b, 0, 0.03, tick);
-  addNoise(b, 0, 0.01, {0.15, {0.0002, 0.002, 0.003}, 0.5, false, 5});
-  normalise(b, 0.35f);
-  return b;
-}
-
-Buffer dialog() {
-  Buffer b = silence(0.07);
-  Tone blip;
-  blip.freq = 700;
-  blip.glideTo = 760;
-  blip.glideTime = 0.02;
-  blip.env = {0.003, 0.03, 0.015};
-  blip.partials = {{1, 1, 0}, {2, 0.2, 0}};
-  addTone(b, 0, 0.07, blip);
-  normalise(b, 0.4f);
-  return b;
-}
-
-Tone bell(double freq, double decay) {
-  Tone t;
-  t.freq = freq;
-  t.env = {0.003, decay, 0.03};
-  t.partials = {{1, 1, 0}, {2, 0.3, 0}, {3, 0.1, 0}};
-  return t;
-}
-
-Buffer upgrade() {
-  Buffer b = silence(0.5);
-  const int notes[] = {72, 76, 79, 84};  // C E G C, upwards
-  for (int i = 0; i < 4; ++i) addTone(b, i * 0.08, i == 3 ? 0.26 : 0.2, bell(midiHz(notes[i]), 0.08));
-  normalise(b, 0.6f);
-  return b;
-}
-
-Buffer blacksmith() {
-  Buffer b = silence(0.7);
-  Tone anvil;
-  anvil.freq = 620;
-  anvil.env = {0.001, 0, 0.08};
-  anvil.partials = {{1, 0.7, 0.35}, {2.76, 1, 0.25}, {4.74, 0.5, 0.15}, {6.66, 0.3, 0.1}};
-  addTone(b, 0, 0.7, anvil);
-  addNoise(b, 0, 0.06, {0.5, {0.0005, 0.01, 0.01}, 0.3, false, 31});
-  normalise(b, 0.75f);
-  return b;
-}
-
-Buffer prize() {
-  Buffer b = silence(1.0);
-  double t = 0;
-  for (int i = 0; i < 9; ++i) {  // the ratchet speeds up
-    addNoise(b, t, 0.02, {0.5, {0.0002, 0.003, 0.004}, 0.5, true, 40u + i});
-    Tone tooth;
-    tooth.freq = 2500;
-    tooth.amp = 0.4;
-    tooth.env = {0.0003, 0.003, 0.004};
-    addTone(b, t, 0.02, tooth);
-    t += 0.06 - i * 0.003;
-  }
-  addTone(b, t + 0.02, 0.55, bell(midiHz(88), 0.25));
-  addTone(b, t + 0.06, 0.5, bell(midiHz(95), 0.22));
-  normalise(b, 0.7f);
-  return b;
-}
-
-Buffer whoosh() {
-  Buffer b = silence(0.35);
-  Noise noise(77);
+void addSweep(Buffer& b, double start, double length, const NoiseSweep& w) {
+  const Span s = spanOf(b, start, length);
+  if (s.count < 2) return;
+  constexpr double kPi = 3.14159265358979;
+  Noise noise(w.seed);
   double low = 0, band = 0;
-  for (size_t i = 0; i < b.size(); ++i) {
-    const double x = static_cast<double>(i) / static_cast<double>(b.size() - 1);  // 0..1
-    const double centre = 400 + 1400 * std::sin(3.14159265358979 * x);
-    const double f = 2 * std::sin(3.14159265358979 * centre / kRate);
+  for (size_t i = 0; i < s.count; ++i) {
+    const double x = static_cast<double>(i) / static_cast<double>(s.count - 1);  // 0..1
+    const double centre = w.low + (w.high - w.low) * std::sin(kPi * x);
+    const double f = 2 * std::sin(kPi * centre / kRate);
     const double high = noise.next() - low - 0.5 * band;  // state-variable filter, Q 2
     band += f * high;
     low += f * band;
-    const double env = std::pow(std::sin(3.14159265358979 * x), 2);
-    b[i] = static_cast<float>(env * band);
+    const double env = std::pow(std::sin(kPi * x), 2);
+    b[s.from + i] += static_cast<float>(env * band);
   }
-  normalise(b, 0.5f);
-  return b;
 }
 
-Buffer coin() {
-  Buffer b = silence(0.35);
-  Tone first = bell(midiHz(83), 0);
-  first.partials = {{1, 1, 0}, {3, 0.2, 0}};
-  first.env = {0.002, 0, 0.005};
-  addTone(b, 0, 0.07, first);
-  Tone second = first;
-  second.freq = midiHz(88);
-  second.env = {0.002, 0.1, 0.03};
-  addTone(b, 0.07, 0.28, second);
-  normalise(b, 0.38f);
-  return b;
-}
 
-Tone pluck(int note, double decay, double amp) {
-  Tone t = bell(midiHz(note), decay);
-  t.amp = amp;
-  t.env.attack = 0.004;
-  t.env.release = 0.02;
-  return t;
-}
+// ---- Reading recipes ----
 
-// 80 beats a minute, four bars C, Am, F, G; a soft pad, a bass and a plucked tune.
-Buffer musicMenu() {
-  const double beat = 0.75;
-  Buffer b = silence(16 * beat);
-  const int pad[4][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
-  const int bass[4][2] = {{48, 55}, {45, 52}, {41, 48}, {43, 50}};
-  const int tune[4][8] = {{76, kRest, 79, 76, 74, kRest, 72, kRest},
-                          {69, kRest, 72, 76, 74, kRest, 72, kRest},
-                          {77, kRest, 76, 72, 69, kRest, 72, kRest},
-                          {74, kRest, 79, 74, 71, kRest, kRest, kRest}};
-  for (int bar = 0; bar < 4; ++bar) {
-    const double t0 = bar * 4 * beat;
-    for (int note : pad[bar]) {
-      Tone p;
-      p.freq = midiHz(note);
-      p.amp = 0.1;
-      p.env = {0.3, 0, 0.5};
-      p.partials = {{1, 1, 0}, {1.003, 0.6, 0}, {2, 0.2, 0}};
-      addTone(b, t0, 4 * beat, p);
-    }
-    for (int half = 0; half < 2; ++half) {
-      Tone low = bell(midiHz(bass[bar][half]), 0.6);
-      low.amp = 0.3;
-      low.env = {0.01, 0.6, 0.05};
-      addTone(b, t0 + half * 2 * beat, 1.45, low);
-    }
-    for (int i = 0; i < 8; ++i)
-      if (tune[bar][i] != kRest) addTone(b, t0 + i * beat / 2, 0.7, pluck(tune[bar][i], 0.3, 0.25));
+// Reads the parts of one recipe; the first problem is kept with its JSON path and everything
+// after it is skipped.
+class Reader {
+public:
+  Reader(const Json& instruments, std::string path) : instruments_(instruments), path_(std::move(path)) {}
+
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  void fail(const std::string& where, const std::string& what) {
+    if (error_.empty()) error_ = path_ + where + ": " + what;
   }
-  normalise(b, kMusicPeak);
-  return b;
-}
 
-void addKick(Buffer& b, double t) {
-  Tone k;
-  k.freq = 150;
-  k.glideTo = 45;
-  k.glideTime = 0.03;
-  k.amp = 0.7;
-  k.env = {0.002, 0.12, 0.03};
-  addTone(b, t, 0.28, k);
-}
-
-void addSnare(Buffer& b, double t, uint32_t seed) {
-  addNoise(b, t, 0.18, {0.35, {0.001, 0.05, 0.03}, 0.3, false, seed});
-  Tone body;
-  body.freq = 190;
-  body.amp = 0.25;
-  body.env = {0.001, 0.04, 0.03};
-  addTone(b, t, 0.18, body);
-}
-
-// 140 beats a minute, eight bars in A minor: drums, an eighth-note bass, an arpeggio, then a tune.
-Buffer musicFight() {
-  const double beat = 60.0 / 140.0;
-  const double eighth = beat / 2;
-  Buffer b = silence(32 * beat);
-  const int roots[8] = {45, 45, 41, 43, 45, 45, 41, 40};
-  const int chords[8][3] = {{69, 72, 76}, {69, 72, 76}, {65, 69, 72}, {67, 71, 74},
-                            {69, 72, 76}, {69, 72, 76}, {65, 69, 72}, {64, 68, 71}};
-  const int bassSteps[8] = {0, 0, 12, 0, 0, 7, 12, 0};
-  const int arpeggio[8] = {0, 1, 2, 1, 0, 1, 2, 1};
-  const int tune[4][4] = {{76, 74, 72, 74}, {76, 79, 76, 74}, {72, 74, 76, 77}, {76, 80, 83, kRest}};
-  const std::vector<Partial> bassPartials = {{1, 1, 0}, {2, 0.35, 0}, {3, 0.12, 0}};
-  const std::vector<Partial> leadPartials = {{1, 1, 0}, {2, 0.2, 0}, {3, 0.2, 0}};
-  uint32_t seed = 100;
-  for (int bar = 0; bar < 8; ++bar) {
-    const double t0 = bar * 4 * beat;
-    for (int i = 0; i < 4; ++i) {
-      addKick(b, t0 + i * beat);
-      if (i % 2 == 1) addSnare(b, t0 + i * beat, ++seed);
+  // Every key of j must be one of allowed.
+  void onlyKeys(const Json& j, const std::string& where, std::initializer_list<const char*> allowed) {
+    for (const auto& [key, value] : j.items()) {
+      bool known = false;
+      for (const char* a : allowed) known = known || key == a;
+      if (!known) fail(where + "/" + key, "unknown key");
     }
-    for (int i = 0; i < 8; ++i) {
-      const double t = t0 + i * eighth;
-      if (i % 2 == 1) addNoise(b, t, 0.05, {0.08, {0.0005, 0.012, 0.01}, 0.3, true, ++seed});
-      Tone bass = pluck(roots[bar] + bassSteps[i], 0.09, 0.3);
-      bass.partials = bassPartials;
-      addTone(b, t, 0.2, bass);
-      Tone lead = pluck(chords[bar][arpeggio[i]], 0.12, bar < 4 ? 0.14 : 0.08);
-      lead.partials = leadPartials;
-      addTone(b, t, 0.2, lead);
-    }
-    if (bar >= 4)
-      for (int i = 0; i < 4; ++i)
-        if (tune[bar - 4][i] != kRest) addTone(b, t0 + i * beat, 0.4, pluck(tune[bar - 4][i], 0.25, 0.2));
   }
-  normalise(b, kMusicPeak);
-  return b;
-}
 
-struct Maker {
-  const char* name;
-  Buffer (*make)();
-  bool loop;
+  double number(const Json& j, const char* key, const std::string& where, double fallback, double lo, double hi) {
+    if (!j.contains(key)) return fallback;
+    const Json& v = j[key];
+    if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
+      fail(where + "/" + key, "expected a number in [" + fmt(lo) + ", " + fmt(hi) + "]");
+      return fallback;
+    }
+    return v.get<double>();
+  }
+
+  bool flag(const Json& j, const char* key, const std::string& where) {
+    if (!j.contains(key)) return false;
+    if (!j[key].is_boolean()) fail(where + "/" + key, "expected true or false");
+    return j[key].is_boolean() && j[key].get<bool>();
+  }
+
+  uint32_t seed(const Json& j, const std::string& where) {
+    return static_cast<uint32_t>(number(j, "seed", where, 1, 0, 4294967295.0));
+  }
+
+  Envelope envelope(const Json& j, const std::string& where, Envelope e) {
+    if (!j.contains("env")) return e;
+    const Json& v = j["env"];
+    const bool fits = v.is_array() && v.size() == 3 &&
+                      std::all_of(v.begin(), v.end(), [](const Json& x) { return x.is_number() && x.get<double>() >= 0 && x.get<double>() <= 60; });
+    if (!fits) {
+      fail(where + "/env", "expected [attack, decay, release] in seconds (decay 0 holds)");
+      return e;
+    }
+    return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+  }
+
+  // The spec with its "like" base (a named instrument, itself possibly based on another) merged under it.
+  Json resolve(const Json& spec, const std::string& where, int depth = 0) {
+    if (!spec.is_object()) {
+      fail(where, "expected an object");
+      return Json::object();
+    }
+    if (!spec.contains("like")) return spec;
+    const Json& like = spec["like"];
+    if (!like.is_string() || !instruments_.is_object() || !instruments_.contains(like.get<std::string>())) {
+      fail(where + "/like", "expected the name of an instrument");
+      return Json::object();
+    }
+    if (depth > 4) {
+      fail(where + "/like", "instruments based on each other more than four deep (a loop?)");
+      return Json::object();
+    }
+    const std::string name = like.get<std::string>();
+    Json merged = resolve(instruments_[name], "/instruments/" + name, depth + 1);
+    Json own = spec;
+    own.erase("like");
+    merged.merge_patch(own);
+    return merged;
+  }
+
+  Tone tone(const Json& spec, const std::string& where) {
+    const Json j = resolve(spec, where);
+    onlyKeys(j, where, {"hz", "note", "amp", "env", "partials", "glideTo", "glideTime"});
+    Tone t;
+    if (j.contains("hz") && j.contains("note")) fail(where, "give hz or note, not both");
+    t.freq = j.contains("note") ? midiHz(number(j, "note", where, 69, 0, 127)) : number(j, "hz", where, 0, 1, kNyquist);
+    t.amp = number(j, "amp", where, 1, 0, 10);
+    t.env = envelope(j, where, t.env);
+    t.glideTo = number(j, "glideTo", where, 0, 0, kNyquist);
+    t.glideTime = number(j, "glideTime", where, t.glideTime, 0.0001, 60);
+    if (j.contains("partials")) {
+      const Json& ps = j["partials"];
+      if (!ps.is_array() || ps.empty() || ps.size() > 32) {
+        fail(where + "/partials", "expected 1 to 32 entries [ratio, amp, decay]");
+        return t;
+      }
+      t.partials.clear();
+      for (size_t i = 0; i < ps.size(); ++i) {
+        const Json& p = ps[i];
+        const bool fits = p.is_array() && p.size() == 3 && p[0].is_number() && p[1].is_number() && p[2].is_number() &&
+                          p[0].get<double>() > 0 && p[0].get<double>() <= 64 && p[2].get<double>() >= 0;
+        if (!fits) {
+          fail(where + "/partials/" + std::to_string(i), "expected [ratio in (0, 64], amp, decay >= 0]");
+          return t;
+        }
+        t.partials.push_back({p[0].get<double>(), p[1].get<double>(), p[2].get<double>()});
+      }
+    }
+    return t;
+  }
+
+  NoiseBurst noise(const Json& spec, const std::string& where) {
+    const Json j = resolve(spec, where);
+    onlyKeys(j, where, {"amp", "env", "smooth", "highPass", "seed"});
+    NoiseBurst n;
+    n.amp = number(j, "amp", where, 1, 0, 10);
+    n.env = envelope(j, where, n.env);
+    n.smooth = number(j, "smooth", where, 1, 0.0001, 1);
+    n.highPass = flag(j, "highPass", where);
+    n.seed = seed(j, where);
+    return n;
+  }
+
+  NoiseSweep sweep(const Json& spec, const std::string& where) {
+    const Json j = resolve(spec, where);
+    onlyKeys(j, where, {"low", "high", "seed"});
+    NoiseSweep w;
+    w.low = number(j, "low", where, w.low, 1, kNyquist);
+    w.high = number(j, "high", where, w.high, 1, kNyquist);
+    w.seed = seed(j, where);
+    return w;
+  }
+
+  static constexpr double kNyquist = kRate / 2;
+
+private:
+  static std::string fmt(double v) {
+    std::string s = std::to_string(v);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+
+  const Json& instruments_;
+  std::string path_;
+  std::string error_;
 };
-constexpr Maker kMakers[] = {
-    {"hit", hit, false},           {"clash", clash, false},
-    {"click", click, false},       {"dialog", dialog, false},
-    {"upgrade", upgrade, false},   {"blacksmith", blacksmith, false},
-    {"prize", prize, false},       {"whoosh", whoosh, false},
-    {"coin", coin, false},         {"music_menu", musicMenu, true},
-    {"music_fight", musicFight, true},
+
+// One sounding of a part: when, and the note (null: the part's own pitch; a list: a chord).
+struct Hit {
+  double at = 0;
+  Json note;
+  bool rest = false;
 };
 
-const Maker* findMaker(std::string_view name) {
-  for (const Maker& m : kMakers)
-    if (name == m.name) return &m;
-  return nullptr;
+constexpr size_t kMaxHits = 10000;
+
+// The times (in the recipe's unit) a part sounds: "at" (one time or a list), or "step" with
+// "count" or "notes" (starting at "start").
+std::vector<Hit> hitsOf(const Json& part, const std::string& where, Reader& r) {
+  std::vector<Hit> hits;
+  const Json* notes = part.contains("notes") ? &part["notes"] : nullptr;
+  if (notes && (!notes->is_array() || notes->size() > kMaxHits)) {
+    r.fail(where + "/notes", "expected a list of notes (numbers, null for a rest, lists for chords)");
+    return hits;
+  }
+  if (part.contains("at")) {
+    if (part.contains("step") || part.contains("start") || part.contains("count"))
+      r.fail(where, "give \"at\" or \"step\", not both");
+    const Json& at = part["at"];
+    const Json list = at.is_array() ? at : Json::array({at});
+    if (list.empty() || list.size() > kMaxHits ||
+        !std::all_of(list.begin(), list.end(), [](const Json& t) { return t.is_number() && t.get<double>() >= 0; })) {
+      r.fail(where + "/at", "expected a time >= 0 or a list of them");
+      return hits;
+    }
+    if (notes && notes->size() != list.size()) r.fail(where + "/notes", "expected one note per time in \"at\"");
+    for (const Json& t : list) hits.push_back({t.get<double>(), Json(), false});
+  } else if (part.contains("step")) {
+    const double step = r.number(part, "step", where, 1, 0.0001, 1e6);
+    const double start = r.number(part, "start", where, 0, 0, 1e6);
+    if (part.contains("count") == (notes != nullptr)) r.fail(where, "a \"step\" part needs \"count\" or \"notes\" (one of them)");
+    const size_t count = notes ? notes->size() : static_cast<size_t>(r.number(part, "count", where, 0, 1, kMaxHits));
+    for (size_t i = 0; i < count; ++i) hits.push_back({start + static_cast<double>(i) * step, Json(), false});
+  } else {
+    r.fail(where, "expected \"at\" or \"step\"");
+  }
+  if (notes && notes->size() == hits.size())
+    for (size_t i = 0; i < hits.size(); ++i) {
+      hits[i].note = (*notes)[i];
+      hits[i].rest = hits[i].note.is_null();
+    }
+  return hits;
+}
+
+// The pitches of one hit of a tone part: its own, the note's, or each note of a chord.
+std::vector<double> pitchesOf(const Hit& h, const Tone& t, const std::string& where, Reader& r) {
+  if (h.rest) return {};
+  if (h.note.is_null()) {
+    if (t.freq <= 0) r.fail(where, "a tone needs \"hz\" or \"note\" (or the part needs \"notes\")");
+    return {t.freq};
+  }
+  const Json chord = h.note.is_array() ? h.note : Json::array({h.note});
+  std::vector<double> out;
+  for (const Json& n : chord) {
+    if (!n.is_number() || n.get<double>() < 0 || n.get<double>() > 127) {
+      r.fail(where + "/notes", "expected note numbers 0..127, null for a rest, lists for chords");
+      return {};
+    }
+    out.push_back(midiHz(n.get<double>()));
+  }
+  return out;
+}
+
+void addPart(Buffer& b, const Json& part, const std::string& where, double unit, Reader& r) {
+  if (!part.is_object()) {
+    r.fail(where, "expected a part object");
+    return;
+  }
+  r.onlyKeys(part, where, {"tone", "noise", "sweep", "at", "start", "step", "count", "notes", "length"});
+  const int kinds = part.contains("tone") + part.contains("noise") + part.contains("sweep");
+  if (kinds != 1) {
+    r.fail(where, "expected exactly one of \"tone\", \"noise\" or \"sweep\"");
+    return;
+  }
+  if (!part.contains("length")) r.fail(where, "expected \"length\"");
+  const double length = r.number(part, "length", where, 0, 0, 1e6) * unit;
+  const std::vector<Hit> hits = hitsOf(part, where, r);
+  if (r.failed()) return;
+  if (part.contains("tone")) {
+    const Tone base = r.tone(part["tone"], where + "/tone");
+    for (const Hit& h : hits)
+      for (double hz : pitchesOf(h, base, where, r)) {
+        Tone t = base;
+        t.freq = hz;
+        if (!r.failed()) addTone(b, h.at * unit, length, t);
+      }
+    return;
+  }
+  if (part.contains("notes")) r.fail(where + "/notes", "only tone parts take notes");
+  if (part.contains("noise")) {
+    const NoiseBurst base = r.noise(part["noise"], where + "/noise");
+    for (size_t i = 0; i < hits.size() && !r.failed(); ++i) {
+      NoiseBurst n = base;
+      n.seed = base.seed + static_cast<uint32_t>(i);  // each hit sounds a little different
+      addNoise(b, hits[i].at * unit, length, n);
+    }
+    return;
+  }
+  const NoiseSweep base = r.sweep(part["sweep"], where + "/sweep");
+  for (size_t i = 0; i < hits.size() && !r.failed(); ++i) {
+    NoiseSweep w = base;
+    w.seed = base.seed + static_cast<uint32_t>(i);
+    addSweep(b, hits[i].at * unit, length, w);
+  }
 }
 
 }  // namespace
 
-const std::vector<std::string>& SoundSynth::names() {
-  static const std::vector<std::string> all = [] {
-    std::vector<std::string> n;
-    for (const Maker& m : kMakers) n.emplace_back(m.name);
-    return n;
-  }();
-  return all;
-}
-
-Pcm SoundSynth::make(std::string_view name) {
-  const Maker* m = findMaker(name);
-  return m ? toPcm(m->make()) : Pcm{};
-}
-
-bool SoundSynth::isLoop(std::string_view name) {
-  const Maker* m = findMaker(name);
-  return m && m->loop;
-}
-
-int SoundSynth::addAll(AudioSystem& audio) {
-  int added = 0;
-  for (const Maker& m : kMakers)
-    if (audio.addClip(m.name, toPcm(m.make())).valid()) ++added;
-  return added;
+Pcm SoundSynth::render(const Json& recipe, const Json& instruments, const std::string& path, std::string* error) {
+  Reader r(instruments, path);
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return Pcm{};
+  };
+  if (!recipe.is_object()) return fail(path + ": expected a sound object");
+  r.onlyKeys(recipe, "", {"name", "length", "tempo", "peak", "loop", "parts"});
+  const double unit = recipe.contains("tempo") ? 60.0 / r.number(recipe, "tempo", "", 60, 1, 1000) : 1.0;
+  if (!recipe.contains("length")) r.fail("", "expected \"length\" (seconds, or beats with \"tempo\")");
+  if (!recipe.contains("peak")) r.fail("", "expected \"peak\", the level the sound is normalised to");
+  const double seconds = r.number(recipe, "length", "", 0, 0.001, 1e6) * unit;
+  const double peak = r.number(recipe, "peak", "", 1, 0.001, 1);
+  if (!r.failed() && seconds > kMaxSeconds)
+    r.fail("/length", "longer than " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
+  if (!recipe.contains("parts") || !recipe["parts"].is_array() || recipe["parts"].empty())
+    r.fail("/parts", "expected a list of parts");
+  if (r.failed()) return fail(r.error());
+  Buffer b = silence(seconds);
+  const Json& parts = recipe["parts"];
+  for (size_t i = 0; i < parts.size() && !r.failed(); ++i) addPart(b, parts[i], "/parts/" + std::to_string(i), unit, r);
+  if (r.failed()) return fail(r.error());
+  normalise(b, static_cast<float>(peak));
+  Pcm pcm;
+  pcm.sampleRate = kSampleRate;
+  pcm.samples = std::move(b);
+  return pcm;
 }
 
 }  // namespace rb

@@ -1,29 +1,27 @@
 #pragma once
-// The game's sounds, generated in code at start-up: the same samples on every run and
-// machine, 44.1 kHz mono. Peaks are normalised so nothing is louder than "hit" and the
-// music sits well below the effects.
+// The synthesiser: turns a sound recipe (data) into samples, the same samples on every run and
+// machine, 44.1 kHz mono. A recipe is a length, a peak the result is normalised to, and a list
+// of parts: tones (partials, envelope, pitch glide), noise bursts (filtered, seeded) and noise
+// sweeps, each placed once, at a list of times, or as a track of notes on a beat grid. The
+// format is described in docs/SOUNDS.md.
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/Pcm.h"
 
 namespace rb {
 
-class AudioSystem;
-
 class SoundSynth {
 public:
   static constexpr int kSampleRate = 44100;
+  // The longest sound a recipe may ask for, so a typo cannot eat the memory.
+  static constexpr double kMaxSeconds = 60;
 
-  // hit, clash, click, dialog, upgrade, blacksmith, prize, whoosh, coin, music_menu, music_fight
-  static const std::vector<std::string>& names();
-  // The clip of that name; an empty Pcm for an unknown name.
-  static Pcm make(std::string_view name);
-  // The music clips, meant to be played with loop on; they start and end at zero.
-  static bool isLoop(std::string_view name);
-  // Registers every clip with audio under its name; answers how many were added.
-  static int addAll(AudioSystem& audio);
+  // Renders one recipe; instruments holds the named tone and noise bases that parts refer to
+  // with "like". An empty Pcm and a message naming the JSON path when the recipe is malformed.
+  static Pcm render(const nlohmann::json& recipe, const nlohmann::json& instruments, const std::string& path,
+                    std::string* error);
 };
 
 }  // namespace rb

@@ -5,7 +5,7 @@
 
 #include "engine/core/Contact.h"
 #include "engine/core/Object.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Sequence.h"
 
 namespace rb {

@@ -8,6 +8,7 @@
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/core/SceneBuilder.h"
 
 #ifndef RAGBLADE_ASSETS_DIR
@@ -244,19 +245,12 @@ void Engine::forEachLiveObject(const std::function<void(GameObject*)>& fn) const
 }
 
 GameObject* Engine::find(std::string_view name) const {
-  const bool isPath = name.find('/') != std::string_view::npos;
-  std::string_view path = name;
-  if (isPath && path.front() == '/') path.remove_prefix(1);
+  if (name.find('/') != std::string_view::npos) {
+    Scene* scenes[] = {active_.get(), persistent_.get()};
+    return findByPath(name, scenes, [](const GameObject& o) { return o.activeInHierarchy(); });
+  }
   for (const Scene* s : {active_.get(), persistent_.get()}) {
     for (size_t i = 0; i < s->rootCount(); ++i) {
-      GameObject* r = s->root(i);
-      if (isPath) {
-        const size_t slash = path.find('/');
-        if (r->name != path.substr(0, slash)) continue;
-        GameObject* o = slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
-        if (o && o->activeInHierarchy()) return o;
-        continue;
-      }
       GameObject* found = nullptr;
       std::function<bool(GameObject*)> search = [&](GameObject* o) {
         if (!o->activeInHierarchy()) return false;
@@ -268,7 +262,7 @@ GameObject* Engine::find(std::string_view name) const {
           if (search(o->child(c))) return true;
         return false;
       };
-      if (search(r)) return found;
+      if (search(s->root(i))) return found;
     }
   }
   return nullptr;

@@ -1,6 +1,8 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace rb {
@@ -99,10 +101,16 @@ bool readFloats(const Json& j, float* out, int minCount, int maxCount) {
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
     return false;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
+    if (!j[i].is_number() || !finiteFloat(j[i])) return false;
     out[i] = j[i].get<float>();
   }
   return true;
+}
+
+bool finiteFloat(const Json& j) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 void saveStruct(const TypeInfo& t, const void* self, FieldSaver& s, Json& out) {

@@ -1,7 +1,8 @@
 #pragma once
 // Each component (and each plain-data struct used in component fields) declares its fields and
-// operations once. That one declaration serves scene loading, copying, named messages, the
-// automation driver and button bindings.
+// operations once: RB_COMPONENT in its header (from engine/core/ReflectionFwd.h), RB_REGISTER in
+// its .cpp, which includes this header itself. That one declaration serves scene loading,
+// copying, named messages, the automation driver and button bindings.
 //
 //   class Spinner : public rb::Component {
 //     RB_COMPONENT(Spinner)
@@ -10,7 +11,9 @@
 //     void SetSpeed(float s);
 //   };
 //   RB_REGISTER(Spinner) { t.field("speed", &Spinner::speed).op("SetSpeed", &Spinner::SetSpeed); }
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/ReflectionFwd.h"
 #include "engine/core/Value.h"
 
 namespace rb {
@@ -29,7 +33,6 @@ namespace rb {
 using Json = nlohmann::json;
 class Component;
 class GameObject;
-class TypeInfo;
 
 // Maps objects of a copied tree to their copies.
 class RemapTable {
@@ -69,6 +72,15 @@ struct FieldInfo {
   std::function<void(void* self, const Json&, const std::string& path, FieldLoader&)> load;
   std::function<void(void* dst, const void* src)> copy;
   std::function<void(void* self, const RemapTable&)> remap;
+  // Run-time state rather than scene data: reported and writable through the driver, but not
+  // loaded from scene files, and a copy starts from the field's initial value.
+  bool state = false;
+  // Called after a run-time write (the driver's set), so the component applies the value at
+  // once as its own setter would; null when the field needs nothing more.
+  std::function<void(void* self)> applied;
+  // Keeps the current value; calling the result puts it back (a write that failed halfway).
+  using Snapshot = std::function<void()>;
+  std::function<Snapshot(void* self)> snapshot;
 };
 
 struct OpInfo {
@@ -118,6 +130,8 @@ void saveStruct(const TypeInfo& t, const void* self, FieldSaver& s, Json& out);
 void loadStruct(const TypeInfo& t, void* self, const Json& j, const std::string& path, FieldLoader& l);
 void remapStruct(const TypeInfo& t, void* self, const RemapTable& r);
 bool readFloats(const Json& j, float* out, int minCount, int maxCount);
+// A JSON number that is finite and, for floats, within the float range (1e39 would overflow).
+bool finiteFloat(const Json& j);
 }  // namespace detail
 
 template <>
@@ -136,9 +150,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static const char* name() { return "integer"; }
   static Json save(const T& v, FieldSaver&) { return v; }
   static void load(T& v, const Json& j, const std::string& p, FieldLoader& l) {
-    if (j.is_number_integer()) v = j.get<T>();
-    else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>())))
+    // In range first: converting an out-of-range number to an integer is undefined.
+    const bool inRange = j.is_number() && j.get<double>() >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                         j.get<double>() <= static_cast<double>(std::numeric_limits<T>::max());
+    if (j.is_number_integer() && inRange) v = j.get<T>();
+    else if (j.is_number_float() && inRange && j.get<double>() == std::trunc(j.get<double>()))
       v = static_cast<T>(j.get<double>());
+    else if (j.is_number()) l.fail(p, "expected an integer that fits, got " + j.dump());
     else l.fail(p, "expected an integer, got " + detail::describeJson(j));
   }
   static void remap(T&, const RemapTable&) {}
@@ -149,7 +167,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* name() { return "number"; }
   static Json save(const T& v, FieldSaver&) { return v; }
   static void load(T& v, const Json& j, const std::string& p, FieldLoader& l) {
-    if (j.is_number()) v = j.get<T>();
+    if (j.is_number() && detail::finiteFloat(j)) v = j.get<T>();
+    else if (j.is_number()) l.fail(p, "expected a finite number, got " + j.dump());
     else l.fail(p, "expected a number, got " + detail::describeJson(j));
   }
   static void remap(T&, const RemapTable&) {}
@@ -210,7 +229,7 @@ struct FieldTraits<Quat> {
   }
   static void load(Quat& q, const Json& j, const std::string& p, FieldLoader& l) {
     float f[3] = {0, 0, 0};
-    if (j.is_number()) q = Quat::euler(0, 0, j.get<float>());
+    if (j.is_number() && detail::finiteFloat(j)) q = Quat::euler(0, 0, j.get<float>());
     else if (detail::readFloats(j, f, 3, 3)) q = Quat::euler(f[0], f[1], f[2]);
     else l.fail(p, "expected a z angle or [x, y, z] in degrees, got " + detail::describeJson(j));
   }
@@ -335,21 +354,23 @@ public:
 
   template <class F>
   TypeBuilder& field(const char* fieldName, F C::*member) {
-    FieldInfo f;
-    f.name = fieldName;
-    f.typeName = FieldTraits<F>::name();
-    f.save = [member](const void* self, FieldSaver& s) {
-      return FieldTraits<F>::save(static_cast<const C*>(self)->*member, s);
-    };
-    f.load = [member](void* self, const Json& j, const std::string& p, FieldLoader& l) {
-      FieldTraits<F>::load(static_cast<C*>(self)->*member, j, p, l);
-    };
-    f.copy = [member](void* dst, const void* src) {
-      static_cast<C*>(dst)->*member = static_cast<const C*>(src)->*member;
-    };
-    f.remap = [member](void* self, const RemapTable& r) {
-      FieldTraits<F>::remap(static_cast<C*>(self)->*member, r);
-    };
+    t_.fields.push_back(makeField(fieldName, member));
+    return *this;
+  }
+  // A field that mirrors something outside the component (a physics body): after a run-time
+  // write, apply() makes the value take effect at once.
+  template <class F>
+  TypeBuilder& field(const char* fieldName, F C::*member, void (C::*apply)()) {
+    FieldInfo f = makeField(fieldName, member);
+    f.applied = [apply](void* self) { (static_cast<C*>(self)->*apply)(); };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // Run-time state (see FieldInfo::state).
+  template <class F>
+  TypeBuilder& state(const char* fieldName, F C::*member) {
+    FieldInfo f = makeField(fieldName, member);
+    f.state = true;
     t_.fields.push_back(std::move(f));
     return *this;
   }
@@ -370,6 +391,30 @@ public:
   }
 
 private:
+  template <class F>
+  static FieldInfo makeField(const char* fieldName, F C::*member) {
+    FieldInfo f;
+    f.name = fieldName;
+    f.typeName = FieldTraits<F>::name();
+    f.save = [member](const void* self, FieldSaver& s) {
+      return FieldTraits<F>::save(static_cast<const C*>(self)->*member, s);
+    };
+    f.load = [member](void* self, const Json& j, const std::string& p, FieldLoader& l) {
+      FieldTraits<F>::load(static_cast<C*>(self)->*member, j, p, l);
+    };
+    f.copy = [member](void* dst, const void* src) {
+      static_cast<C*>(dst)->*member = static_cast<const C*>(src)->*member;
+    };
+    f.remap = [member](void* self, const RemapTable& r) {
+      FieldTraits<F>::remap(static_cast<C*>(self)->*member, r);
+    };
+    f.snapshot = [member](void* self) -> FieldInfo::Snapshot {
+      C* obj = static_cast<C*>(self);
+      return [obj, member, saved = obj->*member] { obj->*member = saved; };
+    };
+    return f;
+  }
+
   template <class R, class... A, class Call>
   void addOp(const char* opName, Call call) {
     OpInfo o;
@@ -432,36 +477,14 @@ TypeInfo buildType(const char* typeName, const TypeInfo* base, void (*describe)(
 
 }  // namespace rb
 
-// Inside the class body of a component deriving directly from rb::Component (or from a base
-// given with RB_COMPONENT_BASE).
-#define RB_COMPONENT(T)                                                       \
-public:                                                                       \
-  static const ::rb::TypeInfo& staticType();                                  \
-  const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
-  static const ::rb::TypeInfo* staticBase() { return nullptr; }               \
-                                                                              \
-private:
-
-#define RB_COMPONENT_DERIVED(T, Base)                                         \
-public:                                                                       \
-  static const ::rb::TypeInfo& staticType();                                  \
-  const ::rb::TypeInfo& typeInfo() const override { return staticType(); }   \
-  static const ::rb::TypeInfo* staticBase() { return &Base::staticType(); }   \
-                                                                              \
-private:
-
 // In one .cpp: the body describes fields and operations through the builder `t`.
 #define RB_REGISTER(T)                                                                  \
-  static void rbDescribe_##T(::rb::TypeBuilder<T>& t);                                  \
   const ::rb::TypeInfo& T::staticType() {                                               \
-    static const ::rb::TypeInfo info = ::rb::buildType<T>(#T, T::staticBase(), &rbDescribe_##T); \
+    static const ::rb::TypeInfo info = ::rb::buildType<T>(#T, T::staticBase(), &T::rbDescribe); \
     return info;                                                                        \
   }                                                                                     \
   static const bool rbRegistered_##T = (::rb::registerType(T::staticType()), true);     \
-  static void rbDescribe_##T([[maybe_unused]] ::rb::TypeBuilder<T>& t)
-
-// Plain-data structs used as field types (for example list entries).
-#define RB_STRUCT(T) static const ::rb::TypeInfo& staticStruct();
+  void T::rbDescribe([[maybe_unused]] ::rb::TypeBuilder<T>& t)
 
 #define RB_REGISTER_STRUCT(T)                                                            \
   static void rbDescribe_##T(::rb::TypeBuilder<T>& t);                                   \

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/JsonText.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/core/Scene.h"
 
 namespace rb {
@@ -27,10 +28,7 @@ void SceneBuilder::fail(const std::string& path, const std::string& what) {
 
 void SceneBuilder::resolveLater(const Json& ref, const std::string& path, const TypeInfo* componentType,
                                 std::function<void(Object*)> assign) {
-  const bool isRef = ref.is_object() && ref.size() <= 2 && ref.contains("ref") && ref["ref"].is_string() &&
-                     (ref.size() == 1 || (ref.contains("component") && ref["component"].is_string()));
-  const bool isPrefab = ref.is_object() && ref.size() == 1 && ref.contains("prefab") && ref["prefab"].is_string();
-  if (!isRef && !isPrefab) {
+  if (!isReferenceShape(ref)) {
     fail(path, "expected a reference {\"ref\": \"path\"} or {\"prefab\": \"name\"} or null, got " +
                    detail::describeJson(ref));
     return;
@@ -213,6 +211,10 @@ void SceneBuilder::loadFields(Component* c, const Json& fields, const std::strin
       fail(p, "unknown field \"" + key + "\" of " + type.name);
       continue;
     }
+    if (f->state) {
+      fail(p, "\"" + key + "\" of " + type.name + " is run-time state, not scene data");
+      continue;
+    }
     f->load(type.self(c), value, p, *this);
   }
 }
@@ -285,7 +287,7 @@ void SceneBuilder::applyOverrides(GameObject* root, const Json& overrides, const
   }
   for (const auto& [partPath, changes] : overrides.items()) {
     const std::string p = path + "/" + partPath;
-    GameObject* part = (partPath == "." || partPath.empty()) ? root : root->findChild(partPath);
+    GameObject* part = findBelow(*root, partPath);
     if (!part) {
       fail(p, "the prefab has no part \"" + partPath + "\"");
       continue;
@@ -315,22 +317,10 @@ void SceneBuilder::applyOverrides(GameObject* root, const Json& overrides, const
   }
 }
 
-GameObject* SceneBuilder::resolvePath(const std::string& refPath, GameObject* base) const {
-  if (base) {
-    if (refPath == "." || refPath.empty()) return base;
-    return base->findChild(refPath);
-  }
-  std::string_view path = refPath;
-  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  const size_t slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  for (size_t i = 0; i < scene_.rootCount(); ++i) {
-    GameObject* r = scene_.root(i);
-    if (r->name != head) continue;
-    if (slash == std::string_view::npos) return r;
-    if (GameObject* o = r->findChild(path.substr(slash + 1))) return o;
-  }
-  return nullptr;
+GameObject* SceneBuilder::resolvePath(const std::string& refPath, GameObject* base, std::string* error) const {
+  if (base) return findBelow(*base, refPath, nullptr, error);
+  Scene* scenes[] = {&scene_};
+  return findByPath(refPath, scenes, nullptr, error);
 }
 
 bool SceneBuilder::resolveAll() {
@@ -338,41 +328,26 @@ bool SceneBuilder::resolveAll() {
   list.swap(deferred_);
   for (Deferred& d : list) {
     file_ = d.file;
-    GameObject* target = nullptr;
-    if (d.ref.contains("prefab")) {
-      std::string err;
-      target = engine_.prefab(d.ref["prefab"].get<std::string>(), &err);
-      if (!target) {
-        fail(d.path, err.empty() ? "prefab not found" : err);
-        continue;
+    GameObject* base = d.base;
+    const ObjectLookup lookup = [this, base](const std::string& path, std::string* error) -> GameObject* {
+      std::vector<PathStep> steps;
+      std::string bad;
+      if (!(base && (path.empty() || path == ".")) && !parsePath(path, steps, &bad)) {
+        if (error) *error = "reference \"" + path + "\": " + bad;
+        return nullptr;
       }
-    } else {
-      const std::string refPath = d.ref["ref"].get<std::string>();
-      target = resolvePath(refPath, d.base);
-      if (!target) {
-        fail(d.path, "reference \"" + refPath + "\" resolves to no object");
-        continue;
-      }
-    }
-    if (!d.componentType) {
-      d.assign(target);
+      GameObject* o = resolvePath(path, base, nullptr);
+      if (!o && error) *error = "reference \"" + path + "\" resolves to no object";
+      return o;
+    };
+    std::string error;
+    bool badComponent = false;
+    Object* target = resolveReference(d.ref, d.componentType, lookup, ReferenceForms{}, &error, &badComponent);
+    if (!target) {
+      fail(badComponent ? d.path + "/component" : d.path, error);
       continue;
     }
-    const TypeInfo* wanted = d.componentType;
-    if (d.ref.contains("component")) {
-      const TypeInfo* named = findType(d.ref["component"].get<std::string>());
-      if (!named || !named->isA(*d.componentType)) {
-        fail(d.path + "/component", "expected a component type that is a " + d.componentType->name);
-        continue;
-      }
-      wanted = named;
-    }
-    Component* c = target->getComponent(*wanted);
-    if (!c) {
-      fail(d.path, "object \"" + target->name + "\" has no " + wanted->name + " component");
-      continue;
-    }
-    d.assign(c);
+    d.assign(target);
   }
   return errors_.empty();
 }
@@ -401,7 +376,10 @@ GameObject* SceneBuilder::cloneTree(const GameObject* original, GameObject* pare
       c->enabled_ = sc->enabled_;
       void* dst = type.self(c.get());
       const void* from = type.self(const_cast<Component*>(sc.get()));
-      type.forEachField([&](const FieldInfo& f) { f.copy(dst, from); });
+      // Run-time state starts afresh in the copy, as the component's own initial values.
+      type.forEachField([&](const FieldInfo& f) {
+        if (!f.state) f.copy(dst, from);
+      });
       map.add(sc.get(), c.get());
       copies.push_back(c.get());
       o->components_.push_back(std::move(c));
@@ -417,20 +395,6 @@ GameObject* SceneBuilder::cloneTree(const GameObject* original, GameObject* pare
     type.forEachField([&](const FieldInfo& f) { f.remap(self, map); });
   }
   return root;
-}
-
-Json referenceToJson(const Object* target) {
-  if (!target) return nullptr;
-  if (auto* o = dynamic_cast<const GameObject*>(target)) {
-    if (o->scene() && !o->scene()->live() && !o->parent()) return Json{{"prefab", o->name}};
-    return Json{{"ref", o->path()}};
-  }
-  if (auto* c = dynamic_cast<const Component*>(target)) {
-    Json j = referenceToJson(c->gameObject());
-    j["component"] = c->typeInfo().name;
-    return j;
-  }
-  return nullptr;
 }
 
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/JsonValue.h"
 #include "engine/core/Reflection.h"
 
 namespace rb {
@@ -47,7 +48,7 @@ private:
   void loadFields(Component* c, const Json& fields, const std::string& path, bool skipType);
   void applyOverrides(GameObject* root, const Json& overrides, const std::string& path);
   const Json* prefabJson(const std::string& name, const std::string& path);
-  GameObject* resolvePath(const std::string& refPath, GameObject* base) const;
+  GameObject* resolvePath(const std::string& refPath, GameObject* base, std::string* error) const;
   bool resolveAll();
   bool finish(std::string* error);
   GameObject* newObject(GameObject* parent);
@@ -61,8 +62,5 @@ private:
   std::vector<std::string> prefabStack_;
   std::unordered_map<std::string, Json> prefabCache_;
 };
-
-// How the driver and tools name a referenced object or component in JSON.
-Json referenceToJson(const Object* target);
 
 }  // namespace rb

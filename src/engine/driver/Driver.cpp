@@ -1,120 +1,131 @@
 #include "engine/driver/Driver.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneBuilder.h"
+#include "engine/core/ObjectPath.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace rb {
 namespace {
 
+// The longest a frame-running command may run: a day of game time.
+constexpr double kMaxWaitSeconds = 86400;
+
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-class PathSaver final : public FieldSaver {
+class ReferenceSaver final : public FieldSaver {
 public:
   Json reference(const Object* target) override { return referenceToJson(target); }
 };
 
-// Loads a field value from a command: references resolve at once against the running scenes.
-class CommandLoader final : public FieldLoader {
-public:
-  explicit CommandLoader(const Driver& d) : driver_(d) {}
-  void fail(const std::string& path, const std::string& what) override {
-    if (error.empty()) error = (path.empty() ? "" : path + ": ") + what;
-  }
-  void resolveLater(const Json& ref, const std::string& path, const TypeInfo* componentType,
-                    std::function<void(Object*)> assign) override {
-    GameObject* o = nullptr;
-    if (ref.is_object() && ref.contains("prefab") && ref["prefab"].is_string()) {
-      std::string err;
-      o = engine().prefab(ref["prefab"].get<std::string>(), &err);
-      if (!o) return fail(path, err);
-    } else if (ref.is_object() && ref.contains("ref") && ref["ref"].is_string()) {
-      o = driver_.resolveObject(ref["ref"].get<std::string>());
-      if (!o) return fail(path, "no object \"" + ref["ref"].get<std::string>() + "\"");
-    } else if (ref.is_string()) {
-      o = driver_.resolveObject(ref.get<std::string>());
-      if (!o) return fail(path, "no object \"" + ref.get<std::string>() + "\"");
-    } else {
-      return fail(path, "expected a reference {\"ref\": \"path\"}, a name or null");
-    }
-    if (!componentType) return assign(o);
-    Component* c = o->getComponent(*componentType);
-    if (!c) return fail(path, "object \"" + o->name + "\" has no " + componentType->name);
-    assign(c);
-  }
-  std::string error;
-
-private:
-  const Driver& driver_;
-};
-
-Json valueToJson(const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::None: return nullptr;
-    case Value::Kind::Bool: return v.toBool();
-    case Value::Kind::Int: return v.toInt();
-    case Value::Kind::Float: return v.toFloat();
-    case Value::Kind::Text: return v.toText();
-    case Value::Kind::Vector: return vec(v.toVector());
-    case Value::Kind::Object: {
-      GameObject* o = v.toObject();
-      return o ? Json(o->path()) : Json(nullptr);
-    }
-  }
-  return nullptr;
-}
-
-// A command argument as a Value: objects are named {"ref": path}, or by a plain text when the
-// operation expects an object.
-bool jsonToValue(const Json& j, const std::string& expected, const Driver& d, Value& out, std::string& err) {
-  if (expected == "object" || (j.is_object() && j.contains("ref"))) {
-    if (j.is_null()) {
-      out = Value(static_cast<GameObject*>(nullptr));
-      return true;
-    }
-    const Json& name = j.is_object() && j.contains("ref") ? j["ref"] : j;
-    if (!name.is_string()) {
-      err = "expected an object name or path";
-      return false;
-    }
-    GameObject* o = d.resolveObject(name.get<std::string>());
-    if (!o) {
-      err = "no object \"" + name.get<std::string>() + "\"";
-      return false;
-    }
-    out = Value(o);
-    return true;
-  }
-  if (j.is_null()) out = Value();
-  else if (j.is_boolean()) out = Value(j.get<bool>());
-  else if (j.is_number_integer()) out = Value(j.get<int>());
-  else if (j.is_number()) out = Value(j.get<float>());
-  else if (j.is_string()) out = Value(j.get<std::string>());
-  else if (j.is_array() && (j.size() == 2 || j.size() == 3) &&
-           std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
-    out = Value(Vec3{j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f});
-  else {
-    err = "cannot pass " + j.dump() + " as an argument";
-    return false;
-  }
-  return true;
-}
-
-Component* findComponentByName(const GameObject& o, const std::string& type) {
-  const TypeInfo* t = findType(type);
-  return t ? o.getComponent(*t) : nullptr;
+Json prefJson(const PrefStore::Entry& e) {
+  return Json{{"key", e.key}, {"type", e.isInt ? "int" : "string"}, {"value", e.isInt ? Json(e.intValue) : Json(e.text)}};
 }
 
 }  // namespace
 
+// ---------------------------------------------------------------- arguments
+
+CommandArgs::CommandArgs(const Json& command) : c_(command) {
+  if (c_.is_object() && c_.contains("cmd") && c_["cmd"].is_string()) name_ = c_["cmd"].get<std::string>();
+}
+
+bool CommandArgs::expected(const char* key, const char* what) {
+  if (error_.empty()) error_ = std::string("expected \"") + key + "\": " + what;
+  return false;
+}
+
+bool CommandArgs::text(const char* key, std::string& out, const char* what) {
+  if (!has(key) || !c_[key].is_string()) return expected(key, what);
+  out = c_[key].get<std::string>();
+  return true;
+}
+
+bool CommandArgs::count(const char* key, int& out, const char* what) {
+  if (!has(key) || !c_[key].is_number_integer() || c_[key].get<double>() < 0 ||
+      c_[key].get<double>() > static_cast<double>(INT32_MAX))
+    return expected(key, what);
+  out = c_[key].get<int>();
+  return true;
+}
+
+bool CommandArgs::number(const char* key, double& out, const char* what, std::optional<double> fallback, double min,
+                         double max) {
+  if (!has(key) && fallback) {
+    out = *fallback;
+    return true;
+  }
+  if (!has(key) || !c_[key].is_number()) return expected(key, what);
+  const double v = c_[key].get<double>();
+  if (!std::isfinite(v) || v < min || v > max) return expected(key, what);
+  out = v;
+  return true;
+}
+
+bool CommandArgs::flag(const char* key, bool& out, const char* what, std::optional<bool> fallback) {
+  if (!has(key) && fallback) {
+    out = *fallback;
+    return true;
+  }
+  if (!has(key) || !c_[key].is_boolean()) return expected(key, what);
+  out = c_[key].get<bool>();
+  return true;
+}
+
+bool CommandArgs::value(const char* key, Json& out, const char* what) {
+  if (!c_.is_object() || !c_.contains(key)) return expected(key, what);
+  out = c_[key];
+  return true;
+}
+
+Json CommandArgs::fail() const { return fail(error_.empty() ? "bad arguments" : error_); }
+
+Json CommandArgs::fail(const std::string& message) const { return Driver::error(name_ + ": " + message); }
+
+// ---------------------------------------------------------------- driver
+
 Driver::Driver(Engine& engine, PrefStore* prefs, float frameSeconds)
-    : engine_(engine), prefs_(prefs), dt_(frameSeconds) {}
+    : engine_(engine), prefs_(prefs), dt_(frameSeconds) {
+  addBuiltInCommands();
+}
+
+void Driver::addBuiltInCommands() {
+  addCommand("frames", [this](const Json& c) { return cmdFrames(c); });
+  addCommand("seconds", [this](const Json& c) { return cmdSeconds(c); });
+  addCommand("waitFor", [this](const Json& c) { return cmdWaitFor(c, false); });
+  addCommand("waitScene", [this](const Json& c) { return cmdWaitFor(c, true); });
+  addCommand("load", [this](const Json& c) { return cmdLoad(c); });
+  addCommand("object", [this](const Json& c) { return cmdObject(c); });
+  addCommand("find", [this](const Json& c) { return cmdFind(c); });
+  addCommand("get", [this](const Json& c) { return cmdGetSet(c, false); });
+  addCommand("set", [this](const Json& c) { return cmdGetSet(c, true); });
+  addCommand("send", [this](const Json& c) { return cmdSend(c); });
+  addCommand("call", [this](const Json& c) { return cmdCall(c); });
+  addCommand("pref", [this](const Json& c) { return cmdPref(c); });
+  addCommand("prefs", [this](const Json& c) { return cmdPrefs(c); });
+  addCommand("setPref", [this](const Json& c) { return cmdSetPref(c); });
+  addCommand("time", [this](const Json& c) { return cmdTime(c); });
+  addCommand("timeScale", [this](const Json& c) { return cmdTimeScale(c); });
+  addCommand("log", [this](const Json& c) { return cmdLog(c); });
+  addCommand("commands", [this](const Json&) { return ok(Json{{"commands", commandNames()}}); });
+  addCommand("quit", [this](const Json&) {
+    quit_ = true;
+    return ok();
+  });
+}
 
 void Driver::addCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
+
+std::vector<std::string> Driver::commandNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, handler] : commands_) names.push_back(name);
+  return names;
+}
 
 Json Driver::ok(Json fields) {
   Json out = Json::object();
@@ -126,6 +137,8 @@ Json Driver::ok(Json fields) {
 Json Driver::error(const std::string& message) { return Json{{"ok", false}, {"error", message}}; }
 
 std::string Driver::handleLine(const std::string& line) {
+  if (!jsonDepthWithin(line))
+    return error("the line nests lists or objects deeper than " + std::to_string(kMaxJsonDepth)).dump();
   const Json command = Json::parse(line, nullptr, false);
   if (command.is_discarded()) return error("not a JSON line").dump();
   return handle(command).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -135,40 +148,53 @@ Json Driver::handle(const Json& c) {
   if (!c.is_object() || !c.contains("cmd") || !c["cmd"].is_string())
     return error("expected {\"cmd\": \"name\", ...}");
   const std::string cmd = c["cmd"].get<std::string>();
+  auto it = commands_.find(cmd);
+  if (it == commands_.end()) return error("unknown command \"" + cmd + "\"");
+  Json answer;
   try {
-    if (cmd == "frames") return cmdFrames(c);
-    if (cmd == "seconds") return cmdSeconds(c);
-    if (cmd == "waitFor") return cmdWaitFor(c, false);
-    if (cmd == "waitScene") return cmdWaitFor(c, true);
-    if (cmd == "load") return cmdLoad(c);
-    if (cmd == "object") return cmdObject(c);
-    if (cmd == "find") return cmdFind(c);
-    if (cmd == "get") return cmdGetSet(c, false);
-    if (cmd == "set") return cmdGetSet(c, true);
-    if (cmd == "send") return cmdSend(c);
-    if (cmd == "call") return cmdCall(c);
-    if (cmd == "pref") return cmdPref(c);
-    if (cmd == "prefs") return cmdPrefs(c);
-    if (cmd == "setPref") return cmdSetPref(c);
-    if (cmd == "time") return cmdTime(c);
-    if (cmd == "log") return cmdLog(c);
-    if (cmd == "quit") {
-      quit_ = true;
-      return ok();
-    }
-    if (auto it = commands_.find(cmd); it != commands_.end()) return it->second(c);
-  } catch (const Json::exception& e) {
-    // A field of the wrong JSON type in the command.
-    return error(std::string("bad command: ") + e.what());
+    answer = it->second(c);
+  } catch (const std::exception& e) {
+    // A field of the wrong JSON type that a handler read without checking.
+    answer = error(std::string("bad command: ") + e.what());
   }
-  return error("unknown command \"" + cmd + "\"");
+  // Every error names its command, also those of commands added by other layers.
+  if (answer.is_object() && answer.value("ok", true) == false && answer.contains("error") &&
+      answer["error"].is_string()) {
+    const std::string message = answer["error"].get<std::string>();
+    if (!message.starts_with(cmd + ":") && !message.starts_with(cmd + " ")) answer["error"] = cmd + ": " + message;
+  }
+  return answer;
 }
 
 void Driver::runFrames(int n) {
   for (int i = 0; i < n; ++i) {
+    if (frameRunner_) {
+      frameRunner_();
+      continue;
+    }
     engine_.runFrame(dt_);
     if (afterFrame_) afterFrame_(dt_);
   }
+}
+
+bool Driver::runUntil(const std::function<bool()>& done, double limitSeconds, int* framesRun) {
+  int frames = 0;
+  if (realTime()) {
+    const double start = engine_.time().unscaledTime();
+    while (!done() && engine_.time().unscaledTime() - start < limitSeconds) {
+      runFrames(1);
+      ++frames;
+    }
+  } else {
+    // A fixed frame time: the limit is a whole count of frames, the same in every run.
+    const int maxFrames = static_cast<int>(std::ceil(limitSeconds / dt_ - 1e-9));
+    while (!done() && frames < maxFrames) {
+      runFrames(1);
+      ++frames;
+    }
+  }
+  if (framesRun) *framesRun = frames;
+  return done();
 }
 
 Json Driver::frameInfo() const {
@@ -179,36 +205,38 @@ Json Driver::frameInfo() const {
 }
 
 Json Driver::cmdFrames(const Json& c) {
-  if (!c.contains("n") || !c["n"].is_number_integer() || c["n"].get<int>() < 0)
-    return error("frames: expected \"n\": a count of frames");
-  runFrames(c["n"].get<int>());
-  return ok(frameInfo());
-}
-
-Json Driver::cmdSeconds(const Json& c) {
-  if (!c.contains("s") || !c["s"].is_number() || c["s"].get<double>() < 0)
-    return error("seconds: expected \"s\": seconds of real time");
-  const int n = static_cast<int>(std::ceil(c["s"].get<double>() / dt_ - 1e-9));
+  CommandArgs a(c);
+  int n = 0;
+  if (!a.count("n", n, "a count of frames")) return a.fail();
   runFrames(n);
   return ok(frameInfo());
 }
 
+Json Driver::cmdSeconds(const Json& c) {
+  CommandArgs a(c);
+  double s = 0;
+  if (!a.number("s", s, "seconds of real time, from 0 to a day", {}, 0, kMaxWaitSeconds)) return a.fail();
+  runUntil([] { return false; }, s, nullptr);
+  return ok(frameInfo());
+}
+
 Json Driver::cmdWaitFor(const Json& c, bool scene) {
+  CommandArgs a(c);
   const char* key = scene ? "scene" : "object";
-  if (!c.contains(key) || !c[key].is_string()) return error(std::string("expected \"") + key + "\": a name");
-  const std::string name = c[key].get<std::string>();
-  const double timeout = c.value("timeout", 10.0);
-  const int maxFrames = static_cast<int>(std::ceil(timeout / dt_));
-  auto met = [&] { return scene ? engine_.activeSceneName() == name && !engine_.sceneLoadPending()
-                                : engine_.find(name) != nullptr; };
+  std::string name;
+  double timeout = 0;
+  if (!a.text(key, name, scene ? "a scene name" : "an object name or address") ||
+      !a.number("timeout", timeout, "seconds, from 0 to a day", 10.0, 0, kMaxWaitSeconds))
+    return a.fail();
+  auto met = [&] {
+    if (scene) return engine_.activeSceneName() == name && !engine_.sceneLoadPending();
+    GameObject* o = resolveObject(name);
+    return o && o->activeInHierarchy();
+  };
   int frames = 0;
-  while (!met() && frames < maxFrames) {
-    runFrames(1);
-    ++frames;
-  }
-  if (!met()) {
-    Json e = error(std::string(scene ? "scene \"" : "object \"") + name + "\" not there after " +
-                   std::to_string(timeout) + " s");
+  if (!runUntil(met, timeout, &frames)) {
+    Json e = a.fail(std::string(scene ? "scene \"" : "object \"") + name + "\" not there after " +
+                    std::to_string(timeout) + " s");
     const Json info = frameInfo();
     for (auto& [k, v] : info.items()) e[k] = v;
     return e;
@@ -219,42 +247,75 @@ Json Driver::cmdWaitFor(const Json& c, bool scene) {
 }
 
 Json Driver::cmdLoad(const Json& c) {
-  if (!c.contains("scene") || !c["scene"].is_string()) return error("load: expected \"scene\": a name");
-  engine_.loadScene(c["scene"].get<std::string>());
-  return ok(Json{{"pending", c["scene"]}});
+  CommandArgs a(c);
+  std::string scene;
+  if (!a.text("scene", scene, "a scene name")) return a.fail();
+  // A scene is a file of the scenes folder; a name is never a path out of it.
+  if (scene.empty() || scene.find_first_of("/\\") != std::string::npos || scene.front() == '.')
+    return a.fail("\"" + scene + "\" is not a scene name");
+  if (!std::filesystem::exists(engine_.assetPath("scenes/" + scene + ".json")))
+    return a.fail("no scene \"" + scene + "\"");
+  engine_.loadScene(scene);
+  return ok(Json{{"pending", scene}});
 }
 
-GameObject* Driver::resolveObject(const std::string& nameOrPath) const {
-  if (nameOrPath.empty()) return nullptr;
-  if (nameOrPath.find('/') == std::string::npos) return engine_.find(nameOrPath);
-  std::string_view path = nameOrPath;
-  if (path.front() == '/') path.remove_prefix(1);
-  const size_t slash = path.find('/');
-  GameObject* found = nullptr;
-  for (Scene* s : {&engine_.activeScene(), &engine_.persistentScene()}) {
-    for (size_t i = 0; i < s->rootCount() && !found; ++i) {
-      GameObject* r = s->root(i);
-      if (r->name != path.substr(0, slash)) continue;
-      found = slash == std::string_view::npos ? r : r->findChild(path.substr(slash + 1));
-    }
+GameObject* Driver::resolveObject(const std::string& nameOrPath, std::string* error) const {
+  if (nameOrPath.empty()) {
+    if (error) *error = "an empty object name";
+    return nullptr;
   }
-  return found;
+  if (nameOrPath.find('/') == std::string::npos) {
+    GameObject* o = engine_.find(nameOrPath);
+    if (!o && error) *error = "no active object \"" + nameOrPath + "\"";
+    return o;
+  }
+  Scene* scenes[] = {&engine_.activeScene(), &engine_.persistentScene()};
+  std::string why;
+  GameObject* o = findByPath(nameOrPath, scenes, nullptr, &why);
+  if (!o && error) *error = why;
+  return o;
+}
+
+ObjectLookup Driver::lookup() const {
+  return [this](const std::string& path, std::string* error) { return resolveObject(path, error); };
+}
+
+GameObject* Driver::objectArg(CommandArgs& a, const char* key, std::string* error) const {
+  std::string name;
+  if (!a.text(key, name, "an object name or address")) return nullptr;
+  return resolveObject(name, error);
+}
+
+Component* Driver::componentArg(CommandArgs& a, GameObject& o, std::string* error) const {
+  std::string type;
+  if (!a.text("component", type, "a component type")) return nullptr;
+  const TypeInfo* t = findType(type);
+  if (!t) {
+    *error = "unknown component type \"" + type + "\"";
+    return nullptr;
+  }
+  Component* comp = o.getComponent(*t);
+  if (!comp) *error = "object \"" + addressOf(o) + "\" has no " + type;
+  return comp;
 }
 
 Json Driver::describeObject(const GameObject& o) {
-  PathSaver saver;
+  ReferenceSaver saver;
   Json comps = Json::array();
   for (size_t i = 0; i < o.componentCount(); ++i) {
     Component* c = o.component(i);
     const TypeInfo& t = c->typeInfo();
     Json fields = Json::object();
-    t.forEachField([&](const FieldInfo& f) { fields[f.name] = f.save(t.self(c), saver); });
-    comps.push_back(Json{{"type", t.name}, {"enabled", c->enabled()}, {"fields", fields}});
+    Json state = Json::object();
+    t.forEachField([&](const FieldInfo& f) { (f.state ? state : fields)[f.name] = f.save(t.self(c), saver); });
+    Json entry{{"type", t.name}, {"enabled", c->enabled()}, {"fields", fields}};
+    if (!state.empty()) entry["state"] = state;
+    comps.push_back(entry);
   }
   Json children = Json::array();
   for (size_t i = 0; i < o.childCount(); ++i) children.push_back(o.child(i)->name);
   return Json{{"name", o.name},
-              {"path", o.path()},
+              {"path", addressOf(o)},
               {"tag", o.tag},
               {"layer", o.layer},
               {"activeSelf", o.activeSelf()},
@@ -264,141 +325,147 @@ Json Driver::describeObject(const GameObject& o) {
               {"rotation", vec(o.eulerAngles())},
               {"localRotation", vec(o.localEulerAngles())},
               {"scale", vec(o.localScale())},
-              {"parent", o.parent() ? Json(o.parent()->path()) : Json(nullptr)},
+              {"parent", o.parent() ? Json(addressOf(*o.parent())) : Json(nullptr)},
               {"children", children},
               {"components", comps}};
 }
 
 Json Driver::cmdObject(const Json& c) {
-  if (!c.contains("name") || !c["name"].is_string()) return error("object: expected \"name\"");
-  GameObject* o = resolveObject(c["name"].get<std::string>());
-  if (!o) return error("no active object \"" + c["name"].get<std::string>() + "\"");
+  CommandArgs a(c);
+  std::string error;
+  GameObject* o = objectArg(a, a.has("object") ? "object" : "name", &error);
+  if (!o) return error.empty() ? a.fail() : a.fail(error);
   return ok(Json{{"object", describeObject(*o)}});
 }
 
 Json Driver::cmdFind(const Json& c) {
+  CommandArgs a(c);
   Json list = Json::array();
   auto entry = [](GameObject* o) {
-    return Json{{"name", o->name}, {"path", o->path()}, {"active", o->activeInHierarchy()}};
+    return Json{{"name", o->name}, {"path", addressOf(*o)}, {"active", o->activeInHierarchy()}};
   };
-  if (c.contains("name") && c["name"].is_string()) {
-    const std::string name = c["name"].get<std::string>();
+  std::string key;
+  if (a.has("name")) {
+    if (!a.text("name", key, "an object name")) return a.fail();
     engine_.forEachLiveObject([&](GameObject* o) {
-      if (o->activeInHierarchy() && o->name == name) list.push_back(entry(o));
+      if (o->activeInHierarchy() && o->name == key) list.push_back(entry(o));
     });
-  } else if (c.contains("tag") && c["tag"].is_string()) {
-    for (GameObject* o : engine_.findWithTag(c["tag"].get<std::string>())) list.push_back(entry(o));
-  } else if (c.contains("component") && c["component"].is_string()) {
-    const TypeInfo* t = findType(c["component"].get<std::string>());
-    if (!t) return error("unknown component type \"" + c["component"].get<std::string>() + "\"");
+  } else if (a.has("tag")) {
+    if (!a.text("tag", key, "a tag")) return a.fail();
+    for (GameObject* o : engine_.findWithTag(key)) list.push_back(entry(o));
+  } else if (a.has("component")) {
+    if (!a.text("component", key, "a component type")) return a.fail();
+    const TypeInfo* t = findType(key);
+    if (!t) return a.fail("unknown component type \"" + key + "\"");
     engine_.forEachLiveObject([&](GameObject* o) {
       if (o->getComponent(*t)) list.push_back(entry(o));
     });
   } else {
-    return error("find: expected \"name\", \"tag\" or \"component\"");
+    return a.fail("expected \"name\", \"tag\" or \"component\"");
   }
   return ok(Json{{"objects", list}});
 }
 
 Json Driver::cmdGetSet(const Json& c, bool set) {
-  for (const char* k : {"object", "component", "field"})
-    if (!c.contains(k) || !c[k].is_string()) return error(std::string("expected \"") + k + "\"");
-  GameObject* o = resolveObject(c["object"].get<std::string>());
-  if (!o) return error("no object \"" + c["object"].get<std::string>() + "\"");
-  Component* comp = findComponentByName(*o, c["component"].get<std::string>());
-  if (!comp) return error("object \"" + o->name + "\" has no " + c["component"].get<std::string>());
+  CommandArgs a(c);
+  std::string error;
+  GameObject* o = objectArg(a, "object", &error);
+  if (!o) return error.empty() ? a.fail() : a.fail(error);
+  Component* comp = componentArg(a, *o, &error);
+  if (!comp) return error.empty() ? a.fail() : a.fail(error);
+  std::string fieldName;
+  Json value;
+  if (!a.text("field", fieldName, "a field name") || (set && !a.value("value", value, "the new value")))
+    return a.fail();
   const TypeInfo& t = comp->typeInfo();
-  const std::string fieldName = c["field"].get<std::string>();
-  PathSaver saver;
   if (fieldName == "enabled") {
     if (set) {
-      if (!c.contains("value") || !c["value"].is_boolean()) return error("enabled: expected a bool value");
-      comp->setEnabled(c["value"].get<bool>());
+      if (!value.is_boolean()) return a.fail("enabled: expected a bool value");
+      comp->setEnabled(value.get<bool>());
     }
     return ok(Json{{"value", comp->enabled()}});
   }
   const FieldInfo* f = t.field(fieldName);
-  if (!f) return error(t.name + " has no field \"" + fieldName + "\"");
-  if (set) {
-    if (!c.contains("value")) return error("set: expected \"value\"");
-    CommandLoader loader(*this);
-    f->load(t.self(comp), c["value"], "", loader);
-    if (!loader.error.empty()) return error(t.name + "." + fieldName + ": " + loader.error);
-  }
+  if (!f) return a.fail(t.name + " has no field \"" + fieldName + "\"");
+  if (set && !writeField(*comp, *f, value, lookup(), &error)) return a.fail(t.name + "." + fieldName + ": " + error);
+  ReferenceSaver saver;
   return ok(Json{{"value", f->save(t.self(comp), saver)}});
 }
 
 Json Driver::cmdSend(const Json& c) {
-  if (!c.contains("object") || !c["object"].is_string() || !c.contains("message") || !c["message"].is_string())
-    return error("send: expected \"object\" and \"message\"");
-  GameObject* o = resolveObject(c["object"].get<std::string>());
-  if (!o) return error("no object \"" + c["object"].get<std::string>() + "\"");
+  CommandArgs a(c);
+  std::string error;
+  GameObject* o = objectArg(a, "object", &error);
+  if (!o) return error.empty() ? a.fail() : a.fail(error);
+  std::string message;
+  if (!a.text("message", message, "an operation name")) return a.fail();
   Value arg;
-  std::string err;
-  if (c.contains("arg") && !jsonToValue(c["arg"], "", *this, arg, err)) return error(err);
-  const int answered = o->sendMessage(c["message"].get<std::string>(), arg);
+  if (a.has("arg") && !jsonToValue(a.raw("arg"), "", lookup(), arg, error)) return a.fail("arg: " + error);
+  const int answered = o->sendMessage(message, arg);
   return ok(Json{{"answered", answered}});
 }
 
 Json Driver::cmdCall(const Json& c) {
-  for (const char* k : {"object", "component", "op"})
-    if (!c.contains(k) || !c[k].is_string()) return error(std::string("call: expected \"") + k + "\"");
-  GameObject* o = resolveObject(c["object"].get<std::string>());
-  if (!o) return error("no object \"" + c["object"].get<std::string>() + "\"");
-  Component* comp = findComponentByName(*o, c["component"].get<std::string>());
-  if (!comp) return error("object \"" + o->name + "\" has no " + c["component"].get<std::string>());
-  const Json args = c.value("args", Json::array());
-  if (!args.is_array()) return error("call: \"args\" must be a list");
-  const std::string opName = c["op"].get<std::string>();
+  CommandArgs a(c);
+  std::string error;
+  GameObject* o = objectArg(a, "object", &error);
+  if (!o) return error.empty() ? a.fail() : a.fail(error);
+  Component* comp = componentArg(a, *o, &error);
+  if (!comp) return error.empty() ? a.fail() : a.fail(error);
+  std::string opName;
+  if (!a.text("op", opName, "an operation name")) return a.fail();
+  const Json args = a.has("args") ? a.raw("args") : Json::array();
+  if (!args.is_array()) return a.fail("expected \"args\": a list");
   const auto forms = comp->typeInfo().opsNamed(opName);
-  if (forms.empty()) return error(comp->typeInfo().name + " has no operation \"" + opName + "\"");
+  if (forms.empty()) return a.fail(comp->typeInfo().name + " has no operation \"" + opName + "\"");
   std::string lastError = "no form of " + opName + " takes " + std::to_string(args.size()) + " argument(s)";
   for (const OpInfo* form : forms) {
     if (form->argTypes.size() != args.size()) continue;
     std::vector<Value> values(args.size());
     bool converted = true;
-    for (size_t i = 0; i < args.size() && converted; ++i)
-      converted = jsonToValue(args[i], form->argTypes[i], *this, values[i], lastError);
+    for (size_t i = 0; i < args.size() && converted; ++i) {
+      converted = jsonToValue(args[i], form->argTypes[i], lookup(), values[i], error);
+      if (!converted) lastError = "argument " + std::to_string(i + 1) + ": " + error;
+    }
     if (!converted) continue;
     Value result;
     if (form->invoke(comp->typeInfo().self(comp), values, &result, &lastError))
       return ok(Json{{"result", valueToJson(result)}});
   }
-  return error(lastError);
+  return a.fail(lastError);
 }
 
 Json Driver::cmdPref(const Json& c) {
-  if (!prefs_) return error("no profile is open");
-  if (!c.contains("key") || !c["key"].is_string()) return error("pref: expected \"key\"");
-  const std::string key = c["key"].get<std::string>();
+  CommandArgs a(c);
+  if (!prefs_) return a.fail("no profile is open");
+  std::string key;
+  if (!a.text("key", key, "a profile key")) return a.fail();
   for (const PrefStore::Entry& e : prefs_->all())
-    if (e.key == key)
-      return ok(Json{{"key", key}, {"type", e.isInt ? "int" : "string"},
-                     {"value", e.isInt ? Json(e.intValue) : Json(e.text)}});
+    if (e.key == key) return ok(prefJson(e));
   return ok(Json{{"key", key}, {"type", nullptr}, {"value", nullptr}});
 }
 
-Json Driver::cmdPrefs(const Json&) {
-  if (!prefs_) return error("no profile is open");
+Json Driver::cmdPrefs(const Json& c) {
+  CommandArgs a(c);
+  if (!prefs_) return a.fail("no profile is open");
   Json list = Json::array();
-  for (const PrefStore::Entry& e : prefs_->all())
-    list.push_back(Json{{"key", e.key}, {"type", e.isInt ? "int" : "string"},
-                        {"value", e.isInt ? Json(e.intValue) : Json(e.text)}});
+  for (const PrefStore::Entry& e : prefs_->all()) list.push_back(prefJson(e));
   return ok(Json{{"prefs", list}});
 }
 
 Json Driver::cmdSetPref(const Json& c) {
-  if (!prefs_) return error("no profile is open");
-  if (!c.contains("key") || !c["key"].is_string()) return error("setPref: expected \"key\"");
-  const std::string key = c["key"].get<std::string>();
-  if (c.contains("int") && c["int"].is_number_integer()) {
-    const int64_t v = c["int"].get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return error("setPref: \"int\" must fit in 32 bits");
-    prefs_->setInt(key, static_cast<int>(v));
-  } else if (c.contains("string") && c["string"].is_string()) {
-    prefs_->setString(key, c["string"].get<std::string>());
+  CommandArgs a(c);
+  if (!prefs_) return a.fail("no profile is open");
+  std::string key;
+  if (!a.text("key", key, "a profile key")) return a.fail();
+  if (a.has("int") && a.raw("int").is_number_integer()) {
+    const double v = a.raw("int").get<double>();
+    if (v < INT32_MIN || v > INT32_MAX) return a.fail("\"int\" must fit in 32 bits");
+    prefs_->setInt(key, a.raw("int").get<int>());
+  } else if (a.has("string") && a.raw("string").is_string()) {
+    prefs_->setString(key, a.raw("string").get<std::string>());
   } else {
-    return error("setPref: expected \"int\": integer or \"string\": text");
+    return a.fail("expected \"int\": an integer or \"string\": a text");
   }
   return ok();
 }
@@ -412,6 +479,17 @@ Json Driver::cmdTime(const Json&) {
          {"deltaTime", t.deltaTime()}};
   if (timeExtras_) timeExtras_(j);
   return ok(j);
+}
+
+Json Driver::cmdTimeScale(const Json& c) {
+  CommandArgs a(c);
+  if (a.has("value")) {
+    double scale = 0;
+    if (!a.number("value", scale, "a time scale from 0 (paused) to 100; 1 is normal speed", {}, 0, 100))
+      return a.fail();
+    engine_.time().timeScale = static_cast<float>(scale);
+  }
+  return ok(Json{{"timeScale", engine_.time().timeScale}});
 }
 
 Json Driver::cmdLog(const Json&) {

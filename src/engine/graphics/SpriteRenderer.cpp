@@ -1,5 +1,6 @@
 #include "engine/graphics/SpriteRenderer.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/render/Renderer2D.h"
 
 namespace rb {

@@ -1,8 +1,10 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
-RB_REGISTER(BoxCollider2D) { t.field("size", &BoxCollider2D::size); }
+RB_REGISTER(BoxCollider2D) { t.field("size", &BoxCollider2D::size, &BoxCollider2D::applyFields); }
 
 void BoxCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   if (!(size.x > 0 && size.y > 0)) {

@@ -1,9 +1,12 @@
 #include "engine/physics/CapsuleCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
 RB_REGISTER(CapsuleCollider2D) {
-  t.field("size", &CapsuleCollider2D::size).field("direction", &CapsuleCollider2D::direction);
+  t.field("size", &CapsuleCollider2D::size, &CapsuleCollider2D::applyFields)
+      .field("direction", &CapsuleCollider2D::direction, &CapsuleCollider2D::applyFields);
 }
 
 void CapsuleCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {

@@ -1,8 +1,10 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/core/Reflection.h"
+
 namespace rb {
 
-RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius); }
+RB_REGISTER(CircleCollider2D) { t.field("radius", &CircleCollider2D::radius, &CircleCollider2D::applyFields); }
 
 void CircleCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   if (!(radius > 0)) {

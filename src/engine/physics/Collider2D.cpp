@@ -4,17 +4,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
 
 namespace rb {
 
 RB_REGISTER(Collider2D) {
-  t.field("offset", &Collider2D::offset)
-      .field("isTrigger", &Collider2D::isTrigger)
-      .field("friction", &Collider2D::friction)
-      .field("bounciness", &Collider2D::bounciness)
-      .field("density", &Collider2D::density)
+  t.field("offset", &Collider2D::offset, &Collider2D::applyFields)
+      .field("isTrigger", &Collider2D::isTrigger, &Collider2D::applyFields)
+      .field("friction", &Collider2D::friction, &Collider2D::applyFields)
+      .field("bounciness", &Collider2D::bounciness, &Collider2D::applyFields)
+      .field("density", &Collider2D::density, &Collider2D::applyFields)
       .op("overlapPoint", &Collider2D::overlapPoint)
       .op("fixtureCount", &Collider2D::fixtureCount);
 }
@@ -105,6 +106,10 @@ void Collider2D::sync() {
   updateFilter(remake || moved);
   stamp_ = s;
   dirty_ = false;
+}
+
+void Collider2D::applyFields() {
+  if (world_ && !world_->box2d().IsLocked()) sync();
 }
 
 void Collider2D::rebuild(bool force) {

@@ -37,6 +37,9 @@ public:
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   // Rises with every collider enabled; ties of depth go to the higher.
   uint64_t enableOrder() const { return enableOrder_; }
+  // Remakes the shapes from fields written directly (the driver's set calls it); otherwise that
+  // happens before the next step or query.
+  void applyFields();
 
 protected:
   // The shapes in the object's own plane, offset included.

@@ -4,13 +4,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace rb {
 
 RB_REGISTER(HingeJoint2D) {
-  t.field("useLimits", &HingeJoint2D::useLimits)
-      .field("lowerAngle", &HingeJoint2D::lowerAngle)
-      .field("upperAngle", &HingeJoint2D::upperAngle)
+  t.field("useLimits", &HingeJoint2D::useLimits, &HingeJoint2D::applyFields)
+      .field("lowerAngle", &HingeJoint2D::lowerAngle, &HingeJoint2D::applyFields)
+      .field("upperAngle", &HingeJoint2D::upperAngle, &HingeJoint2D::applyFields)
       .op("jointAngle", &HingeJoint2D::jointAngle);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
@@ -9,11 +10,11 @@
 namespace rb {
 
 RB_REGISTER(Joint2D) {
-  t.field("connectedBody", &Joint2D::connectedBody)
-      .field("anchor", &Joint2D::anchor)
-      .field("connectedAnchor", &Joint2D::connectedAnchor)
-      .field("autoConnectedAnchor", &Joint2D::autoConnectedAnchor)
-      .field("enableCollision", &Joint2D::enableCollision)
+  t.field("connectedBody", &Joint2D::connectedBody, &Joint2D::applyFields)
+      .field("anchor", &Joint2D::anchor, &Joint2D::applyFields)
+      .field("connectedAnchor", &Joint2D::connectedAnchor, &Joint2D::applyFields)
+      .field("autoConnectedAnchor", &Joint2D::autoConnectedAnchor, &Joint2D::applyFields)
+      .field("enableCollision", &Joint2D::enableCollision, &Joint2D::applyFields)
       .op("isHolding", &Joint2D::isHolding);
 }
 
@@ -25,6 +26,10 @@ void Joint2D::onEnable() {
   // Enabled again (a weapon picked up): hold at once. The first enabling comes while the
   // component is being built, before its fields are set: that joint waits for the next step.
   if (started()) sync();
+}
+
+void Joint2D::applyFields() {
+  if (world_ && !world_->box2d().IsLocked()) sync();
 }
 
 void Joint2D::onDisable() {

@@ -33,6 +33,9 @@ public:
   bool isHolding() const { return joint_ != nullptr; }
   b2Joint* box2dJoint() const { return joint_; }
   RigidBody2D* attachedBody() const;
+  // Makes or updates the joint from fields written directly (the driver's set calls it);
+  // otherwise that happens before the next step or query.
+  void applyFields();
 
 protected:
   struct Ends {

@@ -1,10 +1,11 @@
 #include "engine/physics/PolygonCollider2D.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/physics/PolygonSplit.h"
 
 namespace rb {
 
-RB_REGISTER(PolygonCollider2D) { t.field("points", &PolygonCollider2D::points); }
+RB_REGISTER(PolygonCollider2D) { t.field("points", &PolygonCollider2D::points, &PolygonCollider2D::applyFields); }
 
 void PolygonCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   std::vector<std::vector<Vec2>> pieces;

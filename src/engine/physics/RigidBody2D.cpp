@@ -5,23 +5,24 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace rb {
 
 RB_REGISTER(RigidBody2D) {
-  t.field("bodyType", &RigidBody2D::bodyType)
-      .field("mass", &RigidBody2D::mass)
-      .field("linearDrag", &RigidBody2D::linearDrag)
-      .field("angularDrag", &RigidBody2D::angularDrag)
-      .field("gravityScale", &RigidBody2D::gravityScale)
-      .field("freezeRotation", &RigidBody2D::freezeRotation)
-      .field("velocity", &RigidBody2D::velocity)
-      .field("angularVelocity", &RigidBody2D::angularVelocity)
-      .field("allowSleep", &RigidBody2D::allowSleep)
-      .field("bullet", &RigidBody2D::bullet)
-      .field("ignoreOwnRoot", &RigidBody2D::ignoreOwnRoot)
+  t.field("bodyType", &RigidBody2D::bodyType, &RigidBody2D::applyFields)
+      .field("mass", &RigidBody2D::mass, &RigidBody2D::applyFields)
+      .field("linearDrag", &RigidBody2D::linearDrag, &RigidBody2D::applyFields)
+      .field("angularDrag", &RigidBody2D::angularDrag, &RigidBody2D::applyFields)
+      .field("gravityScale", &RigidBody2D::gravityScale, &RigidBody2D::applyFields)
+      .field("freezeRotation", &RigidBody2D::freezeRotation, &RigidBody2D::applyFields)
+      .field("velocity", &RigidBody2D::velocity, &RigidBody2D::applyFields)
+      .field("angularVelocity", &RigidBody2D::angularVelocity, &RigidBody2D::applyFields)
+      .field("allowSleep", &RigidBody2D::allowSleep, &RigidBody2D::applyFields)
+      .field("bullet", &RigidBody2D::bullet, &RigidBody2D::applyFields)
+      .field("ignoreOwnRoot", &RigidBody2D::ignoreOwnRoot, &RigidBody2D::applyFields)
       .op("velocity", &RigidBody2D::getVelocity)
       .op("setVelocity", &RigidBody2D::setVelocity)
       .op("angularVelocity", &RigidBody2D::getAngularVelocity)
@@ -186,6 +187,11 @@ void RigidBody2D::pushFields() {
     a.ignoreOwnRoot = ignoreOwnRoot;
     ++filterVersion_;
   }
+}
+
+void RigidBody2D::applyFields() {
+  // Inside a step Box2D is locked; the write is applied before the next one.
+  if (body_ && !world_->box2d().IsLocked()) pushFields();
 }
 
 void RigidBody2D::readBack() {

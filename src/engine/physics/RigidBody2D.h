@@ -1,8 +1,8 @@
 #pragma once
 // A Box2D body for its object. The colliders on the object and on its descendants (down to
 // any descendant with a body of its own) are its shapes. Fields mirror the body: they are read
-// back after every step, and a field written by code or the driver is applied before the next
-// step or query; the setters apply at once.
+// back after every step; a field written by the driver is applied at once, one written by code
+// before the next step or query; the setters apply at once.
 #include <box2d/box2d.h>
 
 #include "engine/core/Component.h"
@@ -47,6 +47,9 @@ public:
   Vec2 bodyPosition() const;
   bool isAwake() const;
   void wakeUp();
+  // Applies fields written directly (the driver's set calls it): the next read, by the driver
+  // or by game code, answers the written value. Otherwise they are applied before the next step.
+  void applyFields();
 
   // Null while disabled or inactive.
   b2Body* box2dBody() const { return body_; }

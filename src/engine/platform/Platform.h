@@ -1,6 +1,7 @@
 #pragma once
-// The device-wide services one game process has: settings and the local clock.
+// The device-wide services one game process has: settings, the local clock and the device.
 #include "engine/device/Clock.h"
+#include "engine/device/Device.h"
 #include "engine/device/Settings.h"
 
 namespace rb {
@@ -8,6 +9,7 @@ namespace rb {
 struct Platform {
   Settings settings;
   Clock clock;
+  Device device{&settings};
 };
 
 Platform& platform();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
 #include "services/analytics/AnalyticsSdk.h"
 
 namespace rb {
