@@ -413,10 +413,12 @@ def burst(name, colour, scale=1.0, count=30, lifetime=1.2, star=1.0, ring=1.4):
 def daily_package(name, with_daily):
     """The daily panel (and the calendar's package copy): it opens at the origin over everything."""
     comps = []
+    # Without the reward component the panel would have nothing to pay: it then waits, inert,
+    # for this script to run again once GetResources exists.
     if registered("GetResources"):
         comps.append({"type": "GetResources"})
-    if with_daily:
-        comps.append({"type": "dailyReward"})
+        if with_daily:
+            comps.append({"type": "dailyReward"})
     video = button("b_receive2dailyRew", (0, -1.6), (4.2, 1.1), "WATCH: x2", colour=[0.55, 1, 0.55, 1],
                    order=DAILY + 2, z=-0.6)
     video["components"].append({"type": "RewardedVideoAdCaller", "isdailyreward": True})
