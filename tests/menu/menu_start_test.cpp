@@ -27,6 +27,9 @@ TEST_F(MenuStart, FirstStartWritesTheStartingProfileLocksTheMainButtonsAndKeepsT
   EXPECT_EQ(events[0].key, "Menu");
 
   EXPECT_EQ(store_.getInt("firstStart"), 1);
+  EXPECT_EQ(engine_.find("WeekReward"), nullptr) << "no reward calendar on the very first start";
+  EXPECT_EQ(store_.getInt("weekDay4"), 14) << "it waits for the next new day";
+  EXPECT_EQ(store_.getInt("dayNum2"), 0) << "and then opens on slot 1";
   EXPECT_EQ(store_.getInt("gold"), 500);
   EXPECT_EQ(store_.getInt("gem"), 5);
   EXPECT_EQ(store_.getString("items"), "1");
