@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/core/Random.h"
+#include "progression/ChestAnimOpen.h"
 #include "progression/Spin.h"
 #include "progression/dailyRewardOnButton.h"
 #include "progression/fixtures/ProgressionScene.h"
@@ -48,17 +49,18 @@ TEST_F(DailyRewards, ThePackageIsPaidOncePerDayOfTheMonth) {
   };
   // A new day pays; the same day again does not; the same day number a month later pays nothing.
   const Visit visits[] = {{3, 1, true}, {3, 1, false}, {3, 2, true}, {4, 2, false}, {4, 3, true}};
-  int woodBefore = 0;
   for (const Visit& v : visits) {
     SCOPED_TRACE(std::to_string(v.month) + "/" + std::to_string(v.day));
     setDay(2026, v.month, v.day);
-    woodBefore = pref("wood");
+    const std::map<std::string, int> before = balances();
     load({package("DailyReward", true)});
     frames(1);
-    EXPECT_EQ(pref("wood") - woodBefore, v.paid ? RewardsStandIn::kWood : 0);
     EXPECT_EQ(find("DailyReward") != nullptr, v.paid) << "the panel stays only when it paid";
     if (v.paid) {
       EXPECT_EQ(find("DailyReward")->position(), Vec3(0, 0, 0));
+      expectPaidOnce(*on<GetResources>("DailyReward"), before);
+    } else {
+      expectUnchanged(before);
     }
     EXPECT_EQ(pref("dailyRew5"), v.day);
   }
@@ -87,20 +89,18 @@ TEST_F(DailyRewards, TheCalendarRunsOneToTenAndBackWithChestsOnFiveAndTen) {
       EXPECT_EQ(tintOf("d" + std::to_string(k)), expect) << "d" << k;
     }
     EXPECT_EQ(find("daySelecter")->position(), find("d" + std::to_string(slot))->position());
-    const int woodBefore = pref("wood");
+    const std::map<std::string, int> before = balances();
     tap("b_getRewards");
     EXPECT_EQ(find("WeekReward"), nullptr) << "closed once collected";
     if (slot == 5 || slot == 10) {
       ASSERT_EQ(copies("Chest"), 1);
-      if (standingIn("ChestAnimOpen")) {
-        EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestStandIn>()->chestType, slot == 5 ? -105 : -110);
-      }
+      EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestAnimOpen>()->chestType, slot == 5 ? -105 : -110);
       EXPECT_EQ(find("Chest(Clone)")->position(), find("Main Camera")->position());
-      EXPECT_EQ(pref("wood"), woodBefore);
+      expectUnchanged(before);  // a weapon chest, and it has not opened yet
     } else {
       EXPECT_EQ(copies("Chest"), 0);
-      EXPECT_EQ(copies("Package"), 1);
-      EXPECT_EQ(pref("wood") - woodBefore, RewardsStandIn::kWood);
+      ASSERT_EQ(copies("Package"), 1);
+      expectPaidOnce(*on<GetResources>("Package(Clone)"), before);
     }
     // A second visit the same day shows no calendar and pays nothing.
     loadCalendar();
@@ -131,10 +131,8 @@ TEST_F(ChestOffers, TheFreeChestOpensOnceADay) {
   loadOffer(0, -1, 9);
   press();
   EXPECT_EQ(copies("Chest"), 1);
-  if (standingIn("ChestAnimOpen")) {
-    EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestStandIn>()->chestType, -1);
-    EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestStandIn>()->chestAmount, 9);
-  }
+  EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestAnimOpen>()->chestType, -1);
+  EXPECT_EQ(find("Chest(Clone)")->getComponent<ChestAnimOpen>()->chestAmount, 9);
   EXPECT_EQ(pref("freeChest"), 14);
   EXPECT_EQ(find("b_shopItem"), nullptr) << "a claimed free control goes";
   loadOffer(0);
