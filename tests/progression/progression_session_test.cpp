@@ -1,12 +1,13 @@
 // Three days of progression through the automation driver of the real executable, by taps and
-// the device clock: the calendar on each new day, a crafted weapon, a rune upgrade of it and a
-// paid spin of the wheel, with every balance checked in the profile.
+// the device clock: the daily package and the calendar's slot on each new day, a crafted weapon,
+// a rune upgrade of it and a paid spin of the wheel, with every balance checked in the profile.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,21 @@ private:
 
 const std::vector<std::string> kResources = {"wood", "iron", "rock", "powder", "lava", "diamond"};
 
+// The daily package: each kind's profile key, the reward component's field for it and the range
+// it is drawn from (both ends included).
+struct PackageKind {
+  const char* key;
+  const char* field;
+  int lo, hi;
+};
+const PackageKind kDailyPackage[] = {
+    {"gold", "goldGet", 4000, 8000},       {"gem", "gemGet", 25, 25},          {"fireRune", "fireGet", 2, 5},
+    {"starRune", "starGet", 2, 5},         {"sunRune", "sunGet", 2, 5},        {"lightningRune", "lightningGet", 2, 5},
+    {"waterRune", "waterGet", 2, 5},       {"scrollUpgrade", "scrollGet", 0, 1}, {"wood", "woodGet", 25, 50},
+    {"rock", "rockGet", 25, 50},           {"iron", "ironGet", 25, 50},        {"powder", "powderGet", 25, 50},
+    {"lava", "lavaGet", 25, 50},           {"diamond", "diamondGet", 25, 50}};
+using Balances = std::map<std::string, int>;
+
 TEST(ProgressionSession, ThreeDaysOfCalendarCraftingUpgradeAndWheel) {
   const fs::path dir = fs::temp_directory_path() / ("rb_progression_session_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -83,41 +99,69 @@ TEST(ProgressionSession, ThreeDaysOfCalendarCraftingUpgradeAndWheel) {
     return v.is_number() ? v.get<int>() : 0;
   };
   auto tap = [&](const std::string& object) { ok({{"cmd", "tap"}, {"object", object}}); };
-  auto newDay = [&](const std::string& when) {
+  auto present = [&](const std::string& name) { return !ok({{"cmd", "find"}, {"name", name}})["objects"].empty(); };
+  auto balances = [&] {
+    Balances out;
+    for (const PackageKind& k : kDailyPackage) out[k.key] = num(k.key);
+    return out;
+  };
+  // The package a panel's reward component drew, each amount checked against its range, added to
+  // `into`; then the player closes the panel.
+  auto takePackage = [&](const std::string& panel, Balances& into) {
+    SCOPED_TRACE(panel);
+    ASSERT_TRUE(present(panel));
+    for (const PackageKind& k : kDailyPackage) {
+      const Json v = ok({{"cmd", "get"}, {"object", panel}, {"component", "GetResources"}, {"field", k.field}})["value"];
+      ASSERT_TRUE(v.is_number()) << k.field;
+      EXPECT_GE(v.get<int>(), k.lo) << k.key;
+      EXPECT_LE(v.get<int>(), k.hi) << k.key;
+      into[k.key] += v.get<int>();
+    }
+    tap("/" + panel + "/b_destroyParent2");
+    ok({{"cmd", "frames"}, {"n", 1}});
+    EXPECT_FALSE(present(panel)) << "closed";
+  };
+  // A new day: the menu pays the daily package at once; the calendar's slot is collected (a
+  // package on slots other than 5 and 10) and every balance is the old one plus both packages.
+  auto newDay = [&](const std::string& when, int slot) {
+    SCOPED_TRACE(when);
+    Balances expected = balances();
     ok({{"cmd", "clock"}, {"now", when}});
     ok({{"cmd", "load"}, {"scene", "MainMenu"}});
     ok({{"cmd", "frames"}, {"n", 3}});
+    EXPECT_EQ(num("dailyRew5"), std::stoi(when.substr(8, 2)));
+    EXPECT_EQ(num("weekDay4"), std::stoi(when.substr(8, 2)));
+    EXPECT_EQ(num("dayNum2"), slot);
+    takePackage("DailyReward", expected);
+    tap("b_getRewards");
+    EXPECT_FALSE(present("WeekReward")) << "collected and closed";
+    takePackage("DailyRewardPackage(Clone)", expected);
+    EXPECT_EQ(balances(), expected);
   };
-  // Whether the reward component is built in yet (an unknown type is refused by the driver).
-  const Json rewards = p.send({{"cmd", "find"}, {"component", "GetResources"}});
-  const bool rewardComponent = rewards.value("ok", false) && !rewards["objects"].empty();
 
-  // Day 1: the first start; no calendar yet. What fights would have paid arrives in the profile,
-  // and a stored wheel time in the future keeps the paid spin on offer.
+  // Day 1: the first start pays today's package on top of the starting 500 gold and 5 gems; no
+  // calendar yet.
   ok({{"cmd", "frames"}, {"n", 3}});
   ASSERT_EQ(num("firstStart"), 1);
   EXPECT_EQ(num("dayNum2"), 0);
+  EXPECT_FALSE(present("WeekReward"));
+  Balances firstDay;
+  for (const PackageKind& k : kDailyPackage) firstDay[k.key] = 0;
+  firstDay["gold"] = 500;
+  firstDay["gem"] = 5;
+  takePackage("DailyReward", firstDay);
+  EXPECT_EQ(balances(), firstDay);
+  // What fights would have paid arrives in the profile, and a stored wheel time in the future
+  // keeps the paid spin on offer.
   for (const auto& [k, v] : std::vector<std::pair<std::string, int>>{
            {"wood", 100}, {"iron", 200}, {"powder", 40}, {"gold", 40000}, {"gem", 60}, {"fireRune", 30}})
     ok({{"cmd", "setPref"}, {"key", k}, {"int", v}});
   ok({{"cmd", "setPref"}, {"key", "spine"}, {"string", "99123123595900"}});
 
-  // Day 2: the calendar opens on slot 1 over the menu.
-  newDay("2026-03-02T12:00:00");
-  EXPECT_EQ(num("weekDay4"), 2);
-  EXPECT_EQ(num("dayNum2"), 1);
-  tap("b_getRewards");
-  if (rewardComponent) {
-    EXPECT_EQ(ok({{"cmd", "find"}, {"name", "WeekReward"}})["objects"].size(), 0u) << "collected and closed";
-  } else {
-    // Without the reward component nothing can be paid: the calendar stays open, then the
-    // player closes it and gives the slot up.
-    ASSERT_EQ(ok({{"cmd", "find"}, {"name", "WeekReward"}})["objects"].size(), 1u);
-    tap("/WeekReward/b_destroyParent2");
-    ok({{"cmd", "frames"}, {"n", 1}});
-  }
+  // Day 2: the daily package, and the calendar opens on slot 1.
+  newDay("2026-03-02T12:00:00", 1);
   const int woodDay2 = num("wood"), ironDay2 = num("iron"), powderDay2 = num("powder"), goldDay2 = num("gold");
-  const int gemDay2 = num("gem");
+  const int gemDay2 = num("gem"), fireDay2 = num("fireRune");
 
   // Craft the first-selected recipe (the Cleaver, catalogue 12: 80 wood, 90 iron, 30 powder, 6000 gold).
   tap("b_items");
@@ -140,7 +184,7 @@ TEST(ProgressionSession, ThreeDaysOfCalendarCraftingUpgradeAndWheel) {
   tap("b_upgrade");
   tap("rune_fire");
   tap("bb_upgrade");
-  EXPECT_EQ(num("fireRune"), 30 - 2 * level);
+  EXPECT_EQ(num("fireRune"), fireDay2 - 2 * level);
   EXPECT_EQ(num("gold"), goldDay2 - 6000 - 2000 * level);
   EXPECT_EQ(num("f2"), 1);
   const std::string upgraded = pref("2").get<std::string>();
@@ -163,15 +207,8 @@ TEST(ProgressionSession, ThreeDaysOfCalendarCraftingUpgradeAndWheel) {
   EXPECT_EQ((after - before) % 50, 0);
   EXPECT_EQ((num("gold") - goldBefore) % 4000, 0);
 
-  // Day 3: the calendar moves on to slot 2; nothing else has changed the balances.
-  const int goldDay3 = num("gold"), gemDay3 = num("gem");
-  newDay("2026-03-03T12:00:00");
-  EXPECT_EQ(num("weekDay4"), 3);
-  EXPECT_EQ(num("dayNum2"), 2);
-  EXPECT_EQ(num("gem"), gemDay3);
-  if (!rewardComponent) {
-    EXPECT_EQ(num("gold"), goldDay3);
-  }
+  // Day 3: the daily package again and the calendar's slot 2; nothing else changes a balance.
+  newDay("2026-03-03T12:00:00", 2);
   p.send({{"cmd", "quit"}});
   fs::remove_all(dir);
 }
