@@ -256,7 +256,12 @@ def main_tabs():
         if name == "b_online":
             extra_children.append(spr("redMarkerOnline", "menu_marker", (0.95, 0.45), 58))
         if name == "b_achievements":
-            extra_children.append(spr("redMarkerAchi", "menu_marker", (-9999, 9999), 58))
+            # An achievement waiting to be claimed puts the marker at (1.7, -0.66) in this anchor.
+            extra_children.append(obj("markerAnchor", (0.95 - 1.7, 0.45 + 0.66), children=[
+                spr("redMarkerAchi", "menu_marker", (-9999, 9999), 58)]))
+        if name == "b_spinMenu":
+            # The wheel takes its notice down as soon as it starts.
+            extra_children.append(spr("redMarkerSpin", "menu_marker", (0.95, 0.45), 58))
         kids.append(button(name, "menu_tab", (tab_x(i), 0), (2.4, 1.2), label, 0.34, 52, children=extra_children))
     return obj("MainTabs", (0, TAB_Y), children=kids)
 
@@ -407,8 +412,8 @@ def items_page():
     return obj("ItemsPage", (-200, 0), children=subtabs(ITEM_TABS, "itemButtonSelect") + [
         obj("ItemMenus", (0, 0), children=[
             weapons_section(),
-            placeholder("100.Character", "Character", (0, -100)),
-            placeholder("200.Craft", "Crafting", (0, -200)),
+            {"prefab": "PageCharacter", "position": [0, -100]},
+            {"prefab": "PageCrafting", "position": [0, -200]},
             skins_section(),
         ]),
         # Where the weapon upgrade panel opens.
@@ -440,7 +445,7 @@ def shop_page():
             obj("OffersSection", (0, 0), components=[{"type": "ShopMainMenu"}],
                 children=[text("t_offersNote", "New weapons every day", (0, 2.55), 0.34, 30, TEXT_DIM, bold=False)] +
                 [shop_slot(i, x) for i, x in enumerate(SHOP_SLOTS_X)]),
-            placeholder("ChestsSection", "Chests", (0, -100)),
+            {"prefab": "ShopChests", "name": "ChestsSection", "position": [0, -100]},
             placeholder("ResourcesSection", "Resources", (0, -200)),
             placeholder("OtherSection", "Other", (0, -300)),
         ]),
@@ -484,6 +489,17 @@ def quit_panel():
     ])
 
 
+def rate_panel():
+    """The rating prompt waits far out of view: nothing in the menu brings it in; answering it
+    removes it."""
+    return obj("RateItPanel", (0, 10000, -2), children=[
+        spr("panel", "menu_dialog", (0, 0), 90),
+        text("t_rate", "Enjoying the fights? Rate us!", (0, 1.0), 0.44, 92, TEXT, outline=0.03),
+        button("b_rateIt", "menu_btn_white", (-1.8, -0.8), (2.0, 0.9), "Rate", 0.34, 92, color=[0.4, 0.9, 0.4, 1]),
+        button("b_notNow", "menu_btn_white", (1.8, -0.8), (2.0, 0.9), "Not now", 0.34, 92, color=[0.8, 0.8, 0.8, 1]),
+    ])
+
+
 def name_field():
     """The player's name, top left, in a screen-space canvas (the interface layer's canvases are
     screen layers today)."""
@@ -502,7 +518,7 @@ def menu_scene():
     btns_main = ["MainTabs/b_shop", "MainTabs/b_online", "MainTabs/b_items", "MainTabs/b_info", "MainTabs/b_spinMenu",
                  "MainTabs/b_achievements", "TopBar/b_shopRew", "Menu/StoryPage/b_arrowLeft", "Menu/StoryPage/b_arrowRight"]
     menu = obj("Menu", (0, 0), components=[
-        {"type": "Menu", "itemPrefab": {"prefab": "MenuItemTile"}, "upgradeWeaponPanel": None,
+        {"type": "Menu", "itemPrefab": {"prefab": "MenuItemTile"}, "upgradeWeaponPanel": {"prefab": "weaponUpgradePanel"},
          "pickItem": ref("Menu/ItemsPage/ItemMenus/WeaponsSection/pickItem"),
          "bg_buttonMain": ref("MainTabs/bg_buttonMain"),
          "weapSelect": ref("Menu/ItemsPage/ItemMenus/WeaponsSection/weapSelect"),
@@ -513,8 +529,8 @@ def menu_scene():
          "volSprite": ["menu_sound", "menu_sound"]},
         {"type": "AudioSource", "clip": "click", "volume": 0.6, "playOnAwake": False}],
         children=[shop_page(), story_page(), online_page(), items_page(), info_page(),
-                  placeholder("400.Ruletka", "Prize wheel", (-400, 0)),
-                  placeholder("AchievementsPage", "Achievements", (-500, 0))])
+                  {"prefab": "PageWheel", "position": [-400, 0]},
+                  {"prefab": "PageAchievements", "name": "AchievementsPage", "position": [-500, 0]}])
     objects = [
         {"name": "_Analytics", "components": [{"type": "Analytics"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
@@ -527,8 +543,12 @@ def menu_scene():
         top_bar(),
         main_tabs(),
         menu,
+        # The progression popups wait out of view; on a new day they open at the origin.
+        {"prefab": "WeeklyCalendar"},
+        {"prefab": "DailyReward"},
         tutorial_panel(),
         quit_panel(),
+        rate_panel(),
         name_field(),
     ]
     return {"objects": objects}

@@ -139,7 +139,12 @@ void Menu::runFirstStart() {
   if (!profile::runFirstStart(inv)) logLine("Menu: the starting profile did not all reach the profile file");
   keep(inv);
   if (Analytics* a = Analytics::instance()) a->ReportEvent("FirstTimeEvent", "Menu");
-  destroyNamed("WeekReward");
+  // No calendar on the very first day: it is removed before its own first step, so today is
+  // stamped here for it, and it first opens, on slot 1, on the next new day.
+  if (GameObject* calendar = engine().find("WeekReward")) {
+    engine().destroy(calendar);
+    profile::setInt(key::weekDay4, todayDay());
+  }
   setButtonsLocked(true);
 }
 

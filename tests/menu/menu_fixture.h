@@ -41,9 +41,12 @@ protected:
     ASSERT_TRUE(engine_.loadSceneNow("MainMenu", &error)) << error;
     frames(1);
   }
-  // A profile that has been through its first start already, with these changes.
+  // A profile that has been through its first start already and has had today's daily package
+  // and calendar slot (on a new day they open over the menu and take the taps), with these changes.
   void returningPlayer(const std::map<std::string, int>& ints = {}, const std::map<std::string, std::string>& texts = {}) {
     store_.setInt("firstStart", 1);
+    store_.setInt("dailyRew5", platform().clock.now().day);
+    store_.setInt("weekDay4", platform().clock.now().day);
     store_.setString("items", "1");
     store_.setInt("lastItem", 1);
     store_.setString("1", "1;0;0;0;0;0;0;0;0");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/InputField.h"
+#include "match/GetResources.h"
 #include "menu/menu_fixture.h"
 #include "profile/ItemList.h"
 #include "services/analytics/AnalyticsSdk.h"
@@ -27,12 +28,44 @@ TEST_F(MenuStart, FirstStartWritesTheStartingProfileLocksTheMainButtonsAndKeepsT
   EXPECT_EQ(events[0].key, "Menu");
 
   EXPECT_EQ(store_.getInt("firstStart"), 1);
-  EXPECT_EQ(store_.getInt("gold"), 500);
-  EXPECT_EQ(store_.getInt("gem"), 5);
+  EXPECT_EQ(engine_.find("WeekReward"), nullptr) << "no reward calendar on the very first start";
+  EXPECT_EQ(store_.getInt("weekDay4"), 14) << "it waits for the next new day";
+  EXPECT_EQ(store_.getInt("dayNum2"), 0) << "and then opens on slot 1";
   EXPECT_EQ(store_.getString("items"), "1");
   EXPECT_EQ(store_.getString("weapon"), "1");
-  EXPECT_EQ(text("CoinText"), "500");
-  EXPECT_EQ(text("DiamondText"), "5");
+  // "dailyRew5" is 0 on a first run, never a day of the month: today's package comes on top of
+  // the starting 500 gold and 5 gems, and the balance texts show the sums.
+  EXPECT_EQ(store_.getInt("dailyRew5"), 14);
+  ASSERT_NE(engine_.find("DailyReward"), nullptr);
+  const GetResources* paid = engine_.find("DailyReward")->getComponent<GetResources>();
+  ASSERT_NE(paid, nullptr);
+  struct Kind {
+    const char* key;
+    int GetResources::*amount;
+    int start, lo, hi;  // the first-start value; the package's range, both ends included
+  };
+  const Kind kinds[] = {{"gold", &GetResources::goldGet, 500, 4000, 8000},
+                        {"gem", &GetResources::gemGet, 5, 25, 25},
+                        {"fireRune", &GetResources::fireGet, 0, 2, 5},
+                        {"starRune", &GetResources::starGet, 0, 2, 5},
+                        {"sunRune", &GetResources::sunGet, 0, 2, 5},
+                        {"lightningRune", &GetResources::lightningGet, 0, 2, 5},
+                        {"waterRune", &GetResources::waterGet, 0, 2, 5},
+                        {"scrollUpgrade", &GetResources::scrollGet, 0, 0, 1},
+                        {"wood", &GetResources::woodGet, 0, 25, 50},
+                        {"rock", &GetResources::rockGet, 0, 25, 50},
+                        {"iron", &GetResources::ironGet, 0, 25, 50},
+                        {"powder", &GetResources::powderGet, 0, 25, 50},
+                        {"lava", &GetResources::lavaGet, 0, 25, 50},
+                        {"diamond", &GetResources::diamondGet, 0, 25, 50}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.key);
+    EXPECT_GE(paid->*k.amount, k.lo);
+    EXPECT_LE(paid->*k.amount, k.hi);
+    EXPECT_EQ(store_.getInt(k.key), k.start + paid->*k.amount);
+  }
+  EXPECT_EQ(text("CoinText"), std::to_string(500 + paid->goldGet));
+  EXPECT_EQ(text("DiamondText"), "30");
   EXPECT_EQ(text("t_rankPlace"), "99");
 
   EXPECT_NE(engine_.find("tutrialPanel"), nullptr);
