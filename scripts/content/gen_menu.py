@@ -533,6 +533,8 @@ def menu_scene():
                   {"prefab": "PageAchievements", "name": "AchievementsPage", "position": [-500, 0]}])
     objects = [
         {"name": "_Analytics", "components": [{"type": "Analytics"}]},
+        # The menu's ads: the free spin's and the daily reward's videos, and the no-connection toast.
+        {"name": "_Ads", "components": [{"type": "AdsInitialization"}, {"type": "WatchVideo"}, {"type": "ToastMessage"}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#1b2033"},
             {"type": "AudioSource", "clip": "music_menu", "loop": True, "playOnAwake": True, "volume": 0.3}]},

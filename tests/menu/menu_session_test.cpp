@@ -181,7 +181,8 @@ TEST_F(MenuSession, TheSameSessionInAWindowAtBothScreenSizes) {
     fs::create_directories(dir_);
     const fs::path shots = keep ? fs::path(keep) / screen : dir_ / ("shots_" + screen);
     fs::create_directories(shots);
-    std::vector<std::string> a = {"xvfb-run", "-a", "-s", "-screen 0 2400x1200x24"};
+    // A real X window (the tests' own environment asks SDL for its window-less dummy driver).
+    std::vector<std::string> a = {"xvfb-run", "-a", "-s", "-screen 0 2400x1200x24", "env", "SDL_VIDEODRIVER=x11"};
     for (const std::string& s : args(screen, true)) a.push_back(s);
     DriverProcess p(a);
     playSession(p, shots.string());
