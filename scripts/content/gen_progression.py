@@ -179,6 +179,9 @@ DAILY = 46
 TAB_SHADE = 59
 
 
+WHITE_TEXT = [1, 1, 1, 1]
+
+
 def obj(name, at=(0, 0), components=None, children=None, tag=None, scale=None, z=None):
     o = {"name": name, "position": [at[0], at[1]] + ([z] if z is not None else [])}
     if tag:
@@ -413,10 +416,22 @@ def burst(name, colour, scale=1.0, count=30, lifetime=1.2, star=1.0, ring=1.4):
 def daily_package(name, with_daily):
     """The daily panel (and the calendar's package copy): it opens at the origin over everything."""
     comps = []
+    # The package's fourteen amounts, two rows of seven: the reward component writes each cell's
+    # text as it pays (a kind that pays nothing stays blank).
+    kinds = [("gold", "gold"), ("gem", "gem"), ("fire", "fireRune"), ("star", "starRune"), ("sun", "sunRune"),
+             ("lightning", "lightningRune"), ("water", "waterRune"), ("scroll", "scrollUpgrade"), ("wood", "wood"),
+             ("rock", "rock"), ("iron", "iron"), ("powder", "powder"), ("lava", "lava"), ("diamond", "diamond")]
+    cells = []
+    for i, (field, pic) in enumerate(kinds):
+        at = (-4.35 + (i % 7) * 1.45, 0.35 - (i // 7) * 0.95)
+        cells.append(obj("c_" + field, at, None, [
+            icon("i_" + field, "prog_icon_" + pic, (-0.34, 0), 0.46, DAILY + 3),
+            label("t_" + field, (-0.06, 0), "", 0.26, WHITE_TEXT, align=0, order=DAILY + 3)]))
+    texts = {field: {"ref": "rewards/c_" + field + "/t_" + field} for field, _ in kinds}
     # Without the reward component the panel would have nothing to pay: it then waits, inert,
     # for this script to run again once GetResources exists.
     if registered("GetResources"):
-        comps.append({"type": "GetResources"})
+        comps.append({"type": "GetResources", **texts})
         if with_daily:
             comps.append({"type": "dailyReward"})
     video = button("b_receive2dailyRew", (0, -1.6), (4.2, 1.1), "WATCH: x2", colour=[0.55, 1, 0.55, 1],
@@ -427,6 +442,7 @@ def daily_package(name, with_daily):
         m.spr("bg", "prog_daily", (0, 0), DAILY + 1),
         label("t_title", (0, 1.8), "Daily reward!", 0.55, YELLOW, order=DAILY + 3, outline=0.03),
         label("t_note", (0, 1.15), "Come back tomorrow for more", 0.28, DIM, order=DAILY + 3, bold=False),
+        obj("rewards", (0, 0), None, cells),
         video,
         # A direct child: it closes its parent, the panel.
         button("b_destroyParent2", (4.45, 2.0), (0.9, 0.9), "X", colour=[1, 0.42, 0.35, 1], order=DAILY + 2, z=-0.6)],
