@@ -51,7 +51,7 @@ bool tooSlow(const nlohmann::json& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Harness h;
+  static Harness& h = *new Harness();  // never destroyed, as the engine must not outlive its registry
   const std::string line(reinterpret_cast<const char*>(data), size);
   const nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
   if (!parsed.is_discarded() && tooSlow(parsed)) return 0;

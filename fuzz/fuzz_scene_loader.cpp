@@ -8,7 +8,8 @@
 #include "engine/core/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static rb::Engine engine{rb::EngineConfig{"", 1}};
+  // Never destroyed: at exit the engine would outlive the object registry it unhooks from.
+  static rb::Engine& engine = *new rb::Engine(rb::EngineConfig{"", 1});
   static bool quiet = (rb::setLogEcho(false), true);
   (void)quiet;
   const std::string text(reinterpret_cast<const char*>(data), size);
