@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,18 @@ bool parseNumber(const std::string& s, double& out) {
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
+// Digits only, no sign, within [low, high]: strtoull alone would take "-1" as 2^64 - 1 and
+// answer its limit for a number too long.
+bool parseWhole(const std::string& s, uint64_t low, uint64_t high, uint64_t& out) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+  if (errno == ERANGE || v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+constexpr uint64_t kMaxScreenSide = 16384;  // pixels; beyond any display and any texture
 }  // namespace
 
 #ifndef RAGBLADE_VERSION
@@ -84,12 +97,19 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--drive-socket") { if (!value(o.driveSocket)) return false; }
     else if (a == "--profile") { if (!value(o.profile)) return false; }
     else if (a == "--scene") { if (!value(o.scene)) return false; }
-    else if (a == "--now") { if (!value(o.now)) return false; }
-    else if (a == "--seed") {
+    else if (a == "--now") {
+      if (!value(o.now)) return false;
+      if (o.now.empty()) { error = "--now expects YYYY-MM-DDTHH:MM:SS, got nothing"; return false; }
+    } else if (a == "--seed" && !o.subcommand.empty()) {
+      // A subcommand reads its own seed and says what it accepts.
+      o.rest.push_back(a);
+      if (i + 1 < argc) o.rest.push_back(argv[++i]);
+    } else if (a == "--seed") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      o.seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end) { error = "--seed expects a whole number"; return false; }
+      if (!parseWhole(v, 0, UINT64_MAX, o.seed)) {
+        error = "--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + ", got \"" + v + "\"";
+        return false;
+      }
     } else if (a == "--dt") {
       double d;
       if (!value(v)) return false;
@@ -97,15 +117,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.dt = static_cast<float>(d);
     } else if (a == "--screen") {
       if (!value(v)) return false;
-      int w = 0, h = 0, used = 0;
-      char x = 0;
-      if (std::sscanf(v.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || x != 'x' || w <= 0 || h <= 0 ||
-          static_cast<size_t>(used) != v.size()) {
-        error = "--screen expects WIDTHxHEIGHT, for example 1280x720";
+      const size_t x = v.find('x');
+      uint64_t w = 0, h = 0;
+      if (x == std::string::npos || !parseWhole(v.substr(0, x), 1, kMaxScreenSide, w) ||
+          !parseWhole(v.substr(x + 1), 1, kMaxScreenSide, h)) {
+        error = "--screen expects WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxScreenSide) +
+                ", for example 1280x720";
         return false;
       }
-      o.screenWidth = w;
-      o.screenHeight = h;
+      o.screenWidth = static_cast<int>(w);
+      o.screenHeight = static_cast<int>(h);
     } else if (a == "--set") {
       if (!value(v)) return false;
       const size_t eq = v.find('=');

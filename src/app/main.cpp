@@ -55,6 +55,10 @@ bool setUpPlatform(const rb::Options& options, rb::Engine& engine, rb::PrefStore
 
   const std::string profilePath = options.profile.empty() ? rb::PrefStore::defaultPath() : options.profile;
   prefs.open(profilePath, nullptr);
+  // Values stay in memory for the run either way; the player must know they will not last.
+  prefs.setOnSaveFailure([](const std::string& path) {
+    rb::Toast::show("Progress cannot be saved to " + path);
+  });
   engine.setPrefs(&prefs);
 
   rb::PhysicsSettings layers;

@@ -42,12 +42,29 @@ TEST(Options, BadCommandLinesNameTheirFault) {
       {{"--screen", "1280"}, "--screen expects WIDTHxHEIGHT"},
       {{"--screen", "0x720"}, "--screen expects WIDTHxHEIGHT"},
       {{"--set", "=1"}, "--set expects key=value"},
+      // Numbers that do not fit are refused, never wrapped or cut to their limit.
+      {{"--seed", "-1"}, "--seed expects a whole number from 0 to 18446744073709551615, got \"-1\""},
+      {{"--seed", "99999999999999999999"}, "--seed expects a whole number from 0 to 18446744073709551615"},
+      {{"--seed", ""}, "--seed expects a whole number"},
+      {{"--dt", "nan"}, "--dt expects seconds in (0, 1]"},
+      {{"--screen", "99999999999x2"}, "--screen expects WIDTHxHEIGHT, each from 1 to 16384"},
+      {{"--screen", "640x480junk"}, "--screen expects WIDTHxHEIGHT"},
+      {{"--screen", "-640x480"}, "--screen expects WIDTHxHEIGHT"},
+      {{"--now", ""}, "--now expects YYYY-MM-DDTHH:MM:SS, got nothing"},
   };
   for (const auto& c : cases) {
     const Parsed p = parse(c.args);
     EXPECT_FALSE(p.ok) << c.args[0];
     EXPECT_NE(p.error.find(c.error), std::string::npos) << c.args[0] << ": " << p.error;
   }
+}
+
+TEST(Options, TheLargestSeedAndScreenStillFit) {
+  const Parsed p = parse({"--seed", "18446744073709551615", "--screen", "16384x1"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.seed, UINT64_MAX);
+  EXPECT_EQ(p.options.screenWidth, 16384);
+  EXPECT_EQ(p.options.screenHeight, 1);
 }
 
 TEST(Options, HelpAndVersionAreRequestsNotErrors) {

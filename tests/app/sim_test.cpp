@@ -44,6 +44,17 @@ TEST(SimArguments, ReadsEveryArgumentAndDefaultsTheRest) {
   EXPECT_FALSE(c.eachFight);
 }
 
+// A seed after the subcommand is the sim's to check: "-1" must not wrap on the way there.
+TEST(SimArguments, ABadSeedOnTheFullCommandLineReachesTheSimsOwnCheck) {
+  const char* argv[] = {"ragblade", "sim", "--a", "1", "--b", "1", "--seed", "-1"};
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv), options, error)) << error;
+  SimConfig c;
+  EXPECT_FALSE(parseSimArguments(options, c, error));
+  EXPECT_EQ(error, "--seed expects a whole number, got \"-1\"");
+}
+
 // The common options come first on the command line: --seed and --scene reach the sim from there.
 TEST(SimArguments, SeedAndSceneFromTheCommonOptions) {
   const char* argv[] = {"ragblade", "sim", "--a", "2", "--seed", "77", "--b", "5", "--scene", "Elsewhere"};

@@ -58,6 +58,10 @@ bool parseDataJson(std::string_view text, nlohmann::json& out, std::string* why,
   } catch (const Json::parse_error& e) {
     if (why) *why = where(text, e.byte == 0 ? 0 : e.byte - 1) + ": " + plainMessage(e.what());
     return false;
+  } catch (const Json::out_of_range& e) {
+    // A number too large for a double ("1e99999") is refused by the parser this way.
+    if (why) *why = plainMessage(e.what());
+    return false;
   }
   if (!problem.empty()) {
     if (why) *why = problem;

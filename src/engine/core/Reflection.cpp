@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -83,6 +84,14 @@ void FieldTraits<Color>::load(Color& c, const Json& j, const std::string& p, Fie
 
 namespace detail {
 
+bool argsInRange(std::span<const Value> args, const FieldRange& r) {
+  for (const Value& a : args) {
+    if (a.isNumber() && !r.holds(a.toFloat())) return false;
+    if (a.kind() == Value::Kind::Vector && !inRange(a.toVector(), r)) return false;
+  }
+  return true;
+}
+
 std::string describeJson(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
@@ -137,4 +146,13 @@ void remapStruct(const TypeInfo& t, void* self, const RemapTable& r) {
 }
 
 }  // namespace detail
+std::string FieldRange::describe() const {
+  auto num = [](float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return std::string(buf);
+  };
+  return std::string("within ") + (aboveMin ? "(" : "[") + num(min) + ", " + num(max) + "]";
+}
+
 }  // namespace rb

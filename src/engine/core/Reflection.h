@@ -113,6 +113,19 @@ void registerType(const TypeInfo& type);
 const TypeInfo* findType(std::string_view name);
 std::vector<const TypeInfo*> allTypes();
 
+// The values a number field (or each component of a vector field, or each number in an
+// operation's arguments) may take; a value outside is refused, never clamped. Physics fields use
+// it so nothing Box2D cannot hold (a size of 1e38, a speed of 3e38) ever reaches it.
+struct FieldRange {
+  float min = 0;
+  float max = 0;
+  bool aboveMin = false;  // min itself is refused (a size must be positive)
+
+  bool holds(float v) const { return std::isfinite(v) && (aboveMin ? v > min : v >= min) && v <= max; }
+  // "within (0, 1000]" for messages.
+  std::string describe() const;
+};
+
 // ---- Field traits: how one field type loads, saves, copies and remaps ----
 
 template <class T, class = void>
@@ -132,6 +145,17 @@ void remapStruct(const TypeInfo& t, void* self, const RemapTable& r);
 bool readFloats(const Json& j, float* out, int minCount, int maxCount);
 // A JSON number that is finite and, for floats, within the float range (1e39 would overflow).
 bool finiteFloat(const Json& j);
+// Every number of v (a float, or each component of a vector) is in r.
+inline bool inRange(float v, const FieldRange& r) { return r.holds(v); }
+inline bool inRange(const Vec2& v, const FieldRange& r) { return r.holds(v.x) && r.holds(v.y); }
+inline bool inRange(const Vec3& v, const FieldRange& r) { return r.holds(v.x) && r.holds(v.y) && r.holds(v.z); }
+template <class T>
+bool inRange(const std::vector<T>& v, const FieldRange& r) {
+  for (const T& e : v)
+    if (!inRange(e, r)) return false;
+  return true;
+}
+bool argsInRange(std::span<const Value> args, const FieldRange& r);
 }  // namespace detail
 
 template <>
@@ -366,6 +390,39 @@ public:
     t_.fields.push_back(std::move(f));
     return *this;
   }
+  // A number or vector field whose every number must lie in range; a value outside fails the
+  // load (scene data: with the file and path; the driver's set: the old value is kept).
+  template <class F>
+  TypeBuilder& field(const char* fieldName, F C::*member, void (C::*apply)(), FieldRange range) {
+    FieldInfo f = makeField(fieldName, member);
+    f.load = [member, range](void* self, const Json& j, const std::string& p,
+                                                             FieldLoader& l) {
+      F value = static_cast<C*>(self)->*member;
+      struct Failed : FieldLoader {
+        FieldLoader& next;
+        bool failed = false;
+        explicit Failed(FieldLoader& n) : next(n) {}
+        void fail(const std::string& at, const std::string& what) override {
+          failed = true;
+          next.fail(at, what);
+        }
+        void resolveLater(const Json& ref, const std::string& at, const TypeInfo* t,
+                          std::function<void(Object*)> assign) override {
+          next.resolveLater(ref, at, t, std::move(assign));
+        }
+      } watch(l);
+      FieldTraits<F>::load(value, j, p, watch);
+      if (watch.failed) return;
+      if (!detail::inRange(value, range)) {
+        l.fail(p, "must be " + range.describe() + ", got " + j.dump());
+        return;
+      }
+      static_cast<C*>(self)->*member = value;
+    };
+    f.applied = [apply](void* self) { (static_cast<C*>(self)->*apply)(); };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
   // Run-time state (see FieldInfo::state).
   template <class F>
   TypeBuilder& state(const char* fieldName, F C::*member) {
@@ -387,6 +444,21 @@ public:
     addOp<R, A...>(opName, [fn](void* self, auto&&... a) -> R {
       return (static_cast<const C*>(self)->*fn)(std::forward<decltype(a)>(a)...);
     });
+    return *this;
+  }
+  // An operation whose every number argument must lie in range (a force, a speed).
+  template <class R, class... A>
+  TypeBuilder& op(const char* opName, R (C::*fn)(A...), FieldRange range) {
+    op(opName, fn);
+    OpInfo& o = t_.ops.back();
+    o.invoke = [inner = std::move(o.invoke), range, name = std::string(opName)](
+                   void* self, std::span<const Value> args, Value* result, std::string* error) -> bool {
+      if (!detail::argsInRange(args, range)) {
+        if (error) *error = name + " takes numbers " + range.describe();
+        return false;
+      }
+      return inner(self, args, result, error);
+    };
     return *this;
   }
 

@@ -127,8 +127,9 @@ void SceneBuilder::applyObjectKeys(GameObject* o, const Json& node, const std::s
       if (!value.is_string()) fail(p, "expected a text, got " + detail::describeJson(value));
       else (key == "name" ? o->name : o->tag) = value.get<std::string>();
     } else if (key == "layer") {
-      if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
-        fail(p, "expected a layer number 0..31, got " + detail::describeJson(value));
+      // Compared as a double: a huge number must not wrap into 0..31 first.
+      if (!value.is_number_integer() || value.get<double>() < 0 || value.get<double>() > 31)
+        fail(p, "expected a layer number 0..31, got " + (value.is_number() ? value.dump() : detail::describeJson(value)));
       else o->layer = value.get<int>();
     } else if (key == "active") {
       if (!value.is_boolean()) fail(p, "expected a bool, got " + detail::describeJson(value));
@@ -142,7 +143,9 @@ void SceneBuilder::applyObjectKeys(GameObject* o, const Json& node, const std::s
       FieldTraits<Quat>::load(q, value, p, *this);
       o->localRotation_ = q;
     } else if (key == "scale") {
-      if (value.is_number()) {
+      if (value.is_number() && !detail::finiteFloat(value)) {
+        fail(p, "expected a finite number, got " + value.dump());
+      } else if (value.is_number()) {
         const float s = value.get<float>();
         o->localScale_ = {s, s, s};
       } else {

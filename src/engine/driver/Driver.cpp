@@ -458,15 +458,20 @@ Json Driver::cmdSetPref(const Json& c) {
   if (!prefs_) return a.fail("no profile is open");
   std::string key;
   if (!a.text("key", key, "a profile key")) return a.fail();
+  bool saved = false;
   if (a.has("int") && a.raw("int").is_number_integer()) {
     const double v = a.raw("int").get<double>();
     if (v < INT32_MIN || v > INT32_MAX) return a.fail("\"int\" must fit in 32 bits");
-    prefs_->setInt(key, a.raw("int").get<int>());
+    saved = prefs_->setInt(key, a.raw("int").get<int>());
   } else if (a.has("string") && a.raw("string").is_string()) {
-    prefs_->setString(key, a.raw("string").get<std::string>());
+    saved = prefs_->setString(key, a.raw("string").get<std::string>());
   } else {
     return a.fail("expected \"int\": an integer or \"string\": a text");
   }
+  // A store in memory by choice (no profile file) has nowhere to save to; that is no failure.
+  if (!saved && !prefs_->path().empty())
+    return a.fail("\"" + key + "\" is kept for this run but did not reach " + prefs_->path() + " (" +
+                  prefs_->lastSaveError() + ")");
   return ok();
 }
 

@@ -1,11 +1,14 @@
 #include "engine/physics/CapsuleCollider2D.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(CapsuleCollider2D) {
-  t.field("size", &CapsuleCollider2D::size, &CapsuleCollider2D::applyFields)
+  t.field("size", &CapsuleCollider2D::size, &CapsuleCollider2D::applyFields, kSize)
       .field("direction", &CapsuleCollider2D::direction, &CapsuleCollider2D::applyFields);
 }
 

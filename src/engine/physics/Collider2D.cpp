@@ -5,17 +5,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(Collider2D) {
-  t.field("offset", &Collider2D::offset, &Collider2D::applyFields)
+  t.field("offset", &Collider2D::offset, &Collider2D::applyFields, kPlace)
       .field("isTrigger", &Collider2D::isTrigger, &Collider2D::applyFields)
-      .field("friction", &Collider2D::friction, &Collider2D::applyFields)
-      .field("bounciness", &Collider2D::bounciness, &Collider2D::applyFields)
-      .field("density", &Collider2D::density, &Collider2D::applyFields)
+      .field("friction", &Collider2D::friction, &Collider2D::applyFields, kMaterial)
+      .field("bounciness", &Collider2D::bounciness, &Collider2D::applyFields, kMaterial)
+      .field("density", &Collider2D::density, &Collider2D::applyFields, kMaterial)
       .op("overlapPoint", &Collider2D::overlapPoint)
       .op("fixtureCount", &Collider2D::fixtureCount);
 }

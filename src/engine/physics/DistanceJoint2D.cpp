@@ -6,12 +6,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/RigidBody2D.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(DistanceJoint2D) {
-  t.field("distance", &DistanceJoint2D::distance, &DistanceJoint2D::applyFields)
+  t.field("distance", &DistanceJoint2D::distance, &DistanceJoint2D::applyFields, kLength)
       .field("autoDistance", &DistanceJoint2D::autoDistance, &DistanceJoint2D::applyFields)
       .field("maxDistanceOnly", &DistanceJoint2D::maxDistanceOnly, &DistanceJoint2D::applyFields)
       .op("currentDistance", &DistanceJoint2D::currentDistance);

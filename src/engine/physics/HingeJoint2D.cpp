@@ -5,13 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(HingeJoint2D) {
   t.field("useLimits", &HingeJoint2D::useLimits, &HingeJoint2D::applyFields)
-      .field("lowerAngle", &HingeJoint2D::lowerAngle, &HingeJoint2D::applyFields)
-      .field("upperAngle", &HingeJoint2D::upperAngle, &HingeJoint2D::applyFields)
+      .field("lowerAngle", &HingeJoint2D::lowerAngle, &HingeJoint2D::applyFields, kAngle)
+      .field("upperAngle", &HingeJoint2D::upperAngle, &HingeJoint2D::applyFields, kAngle)
       .op("jointAngle", &HingeJoint2D::jointAngle);
 }
 

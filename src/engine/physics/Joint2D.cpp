@@ -3,16 +3,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody2D.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(Joint2D) {
   t.field("connectedBody", &Joint2D::connectedBody, &Joint2D::applyFields)
-      .field("anchor", &Joint2D::anchor, &Joint2D::applyFields)
-      .field("connectedAnchor", &Joint2D::connectedAnchor, &Joint2D::applyFields)
+      .field("anchor", &Joint2D::anchor, &Joint2D::applyFields, kPlace)
+      .field("connectedAnchor", &Joint2D::connectedAnchor, &Joint2D::applyFields, kPlace)
       .field("autoConnectedAnchor", &Joint2D::autoConnectedAnchor, &Joint2D::applyFields)
       .field("enableCollision", &Joint2D::enableCollision, &Joint2D::applyFields)
       .op("isHolding", &Joint2D::isHolding);

@@ -1,11 +1,14 @@
 #include "engine/physics/PolygonCollider2D.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/PolygonSplit.h"
 
 namespace rb {
 
-RB_REGISTER(PolygonCollider2D) { t.field("points", &PolygonCollider2D::points, &PolygonCollider2D::applyFields); }
+using namespace physics_limits;
+
+RB_REGISTER(PolygonCollider2D) { t.field("points", &PolygonCollider2D::points, &PolygonCollider2D::applyFields, kPlace); }
 
 void PolygonCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* problem) const {
   std::vector<std::vector<Vec2>> pieces;

@@ -6,30 +6,33 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace rb {
 
+using namespace physics_limits;
+
 RB_REGISTER(RigidBody2D) {
   t.field("bodyType", &RigidBody2D::bodyType, &RigidBody2D::applyFields)
-      .field("mass", &RigidBody2D::mass, &RigidBody2D::applyFields)
-      .field("linearDrag", &RigidBody2D::linearDrag, &RigidBody2D::applyFields)
-      .field("angularDrag", &RigidBody2D::angularDrag, &RigidBody2D::applyFields)
-      .field("gravityScale", &RigidBody2D::gravityScale, &RigidBody2D::applyFields)
+      .field("mass", &RigidBody2D::mass, &RigidBody2D::applyFields, kMass)
+      .field("linearDrag", &RigidBody2D::linearDrag, &RigidBody2D::applyFields, kMaterial)
+      .field("angularDrag", &RigidBody2D::angularDrag, &RigidBody2D::applyFields, kMaterial)
+      .field("gravityScale", &RigidBody2D::gravityScale, &RigidBody2D::applyFields, kGravityScale)
       .field("freezeRotation", &RigidBody2D::freezeRotation, &RigidBody2D::applyFields)
-      .field("velocity", &RigidBody2D::velocity, &RigidBody2D::applyFields)
-      .field("angularVelocity", &RigidBody2D::angularVelocity, &RigidBody2D::applyFields)
+      .field("velocity", &RigidBody2D::velocity, &RigidBody2D::applyFields, kSpeed)
+      .field("angularVelocity", &RigidBody2D::angularVelocity, &RigidBody2D::applyFields, kSpin)
       .field("allowSleep", &RigidBody2D::allowSleep, &RigidBody2D::applyFields)
       .field("bullet", &RigidBody2D::bullet, &RigidBody2D::applyFields)
       .field("ignoreOwnRoot", &RigidBody2D::ignoreOwnRoot, &RigidBody2D::applyFields)
       .op("velocity", &RigidBody2D::getVelocity)
-      .op("setVelocity", &RigidBody2D::setVelocity)
+      .op("setVelocity", &RigidBody2D::setVelocity, kSpeed)
       .op("angularVelocity", &RigidBody2D::getAngularVelocity)
-      .op("setAngularVelocity", &RigidBody2D::setAngularVelocity)
-      .op("setMass", &RigidBody2D::setMass)
-      .op("addImpulse", &RigidBody2D::addImpulse)
-      .op("addForce", &RigidBody2D::addForce)
+      .op("setAngularVelocity", &RigidBody2D::setAngularVelocity, kSpin)
+      .op("setMass", &RigidBody2D::setMass, kMass)
+      .op("addImpulse", &RigidBody2D::addImpulse, kPush)
+      .op("addForce", &RigidBody2D::addForce, kPush)
       .op("worldCenterOfMass", &RigidBody2D::worldCenterOfMass)
       .op("isAwake", &RigidBody2D::isAwake)
       .op("wakeUp", &RigidBody2D::wakeUp);
@@ -249,7 +252,16 @@ void RigidBody2D::applyMass() {
 
 Vec2 RigidBody2D::getVelocity() const { return body_ ? fromB2(body_->GetLinearVelocity()) : velocity; }
 
+// Game code passing a value Box2D cannot hold is told in the log; the body keeps what it had.
+bool RigidBody2D::accepts(const char* what, float v, const FieldRange& r) const {
+  if (r.holds(v)) return true;
+  logLine("RigidBody2D on \"" + gameObject()->path() + "\": " + what + " " + std::to_string(v) + " is not " +
+          r.describe() + "; ignored");
+  return false;
+}
+
 void RigidBody2D::setVelocity(Vec2 v) {
+  if (!accepts("velocity", v.x, kSpeed) || !accepts("velocity", v.y, kSpeed)) return;
   velocity = applied_.velocity = v;
   if (body_) body_->SetLinearVelocity(rb::toB2(v));
 }
@@ -259,6 +271,7 @@ float RigidBody2D::getAngularVelocity() const {
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
+  if (!accepts("angular velocity", degreesPerSecond, kSpin)) return;
   angularVelocity = applied_.angularVelocity = degreesPerSecond;
   if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }
@@ -274,14 +287,14 @@ void RigidBody2D::setBodyType(BodyType type) {
 }
 
 void RigidBody2D::addImpulse(Vec2 impulse) {
-  if (!body_) return;
+  if (!body_ || !accepts("impulse", impulse.x, kPush) || !accepts("impulse", impulse.y, kPush)) return;
   pushFields();  // a mass just written to the field counts
   body_->ApplyLinearImpulseToCenter(rb::toB2(impulse), true);
   velocity = applied_.velocity = fromB2(body_->GetLinearVelocity());
 }
 
 void RigidBody2D::addForce(Vec2 force) {
-  if (!body_) return;
+  if (!body_ || !accepts("force", force.x, kPush) || !accepts("force", force.y, kPush)) return;
   pushFields();
   body_->ApplyForceToCenter(rb::toB2(force), true);
 }

@@ -9,6 +9,8 @@
 
 namespace rb {
 
+struct FieldRange;
+
 class PhysicsWorld;
 
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
@@ -56,6 +58,7 @@ public:
   PhysicsWorld* world() const { return world_; }
 
 private:
+  bool accepts(const char* what, float v, const FieldRange& r) const;
   friend class PhysicsWorld;
   friend class Collider2D;
   friend class Joint2D;

@@ -8,6 +8,11 @@ namespace {
 
 float cross2(b2Vec2 a, b2Vec2 b) { return a.x * b.y - a.y * b.x; }
 
+// A shape placed this far out (a huge scale, a far-flung object) would overflow Box2D's
+// area and time-of-impact sums; it is left out like any unusable shape.
+constexpr float kFarthest = 100000;  // metres
+bool nearEnough(b2Vec2 p) { return std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest; }
+
 // Box2D welds corners closer than half a slop and replaces a polygon it cannot hull with a
 // 2 x 2 box, so anything close to that is refused here instead.
 bool polygonUsable(const b2Vec2* p, int n, std::string* problem) {
@@ -71,9 +76,21 @@ void placeShapes(std::span<const LocalShape> local, const PlaneAffine& toWorld, 
         if (problem) *problem = "a circle radius below the solver's slop";
         continue;
       }
+      if (!nearEnough(b.centre) || !(b.radius <= kFarthest)) {
+        if (problem) *problem = "a circle beyond " + std::to_string(static_cast<int>(kFarthest)) + " m";
+        continue;
+      }
     } else {
       b.count = s.count;
-      for (int i = 0; i < s.count; ++i) b.points[i] = b2MulT(body, toWorld.apply(s.points[i]));
+      bool near = true;
+      for (int i = 0; i < s.count; ++i) {
+        b.points[i] = b2MulT(body, toWorld.apply(s.points[i]));
+        near = near && nearEnough(b.points[i]);
+      }
+      if (!near) {
+        if (problem) *problem = "a polygon beyond " + std::to_string(static_cast<int>(kFarthest)) + " m";
+        continue;
+      }
       if (!polygonUsable(b.points, b.count, problem)) continue;
     }
     out.push_back(b);

@@ -381,6 +381,7 @@ bool PrefStore::save(sqlite3_stmt* stmt, const std::string& key, int bindRc) {
                             : bindRc != SQLITE_OK ? sqlite3_errstr(bindRc)
                                                   : sqlite3_errmsg(db_);
   sqlite3_reset(stmt);
+  saveError_ = error;
   if (rc == SQLITE_DONE) {
     if (failedWrites_ > 0) {
       logLine("prefs: saving to " + path_ + " works again after " + std::to_string(failedWrites_) +

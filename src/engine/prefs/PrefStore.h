@@ -38,6 +38,8 @@ public:
   std::string getString(const std::string& key) const;
   bool setString(const std::string& key, const std::string& value);
   bool hasKey(const std::string& key) const;
+  // Why the last write did not reach the file ("" after one that did).
+  const std::string& lastSaveError() const { return saveError_; }
 
   // Called once when saving starts failing (and again after it has worked in between), with
   // the profile's path: the game tells the player that progress cannot be saved.
@@ -77,6 +79,7 @@ private:
   sqlite3_stmt* putText_ = nullptr;
   int failedWrites_ = 0;  // since the last write that reached the disk
   std::function<void(const std::string&)> onSaveFailure_;
+  std::string saveError_;
 };
 
 }  // namespace rb

@@ -3,7 +3,9 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -443,11 +445,29 @@ bool Renderer2D::savePng(const std::string& path) const {
   }
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
   if (!ok) logLine(std::string("render: savePng: cannot read pixels: ") + SDL_GetError());
-  if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-    logLine("render: savePng: cannot write " + path + ": " + IMG_GetError());
+  if (ok) ok = writePng(shot, path);
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+// IMG_SavePNG leaves the final flush unchecked, so a full disk would pass for a saved file:
+// the file is ours to flush and close.
+bool Renderer2D::writePng(SDL_Surface* shot, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    logLine("render: savePng: cannot write " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
+  bool ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0;
+  if (!ok) logLine("render: savePng: cannot write " + path + ": " + IMG_GetError());
+  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  const int err = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (ok && (!flushed || !closed)) {
+    logLine("render: savePng: cannot write " + path + ": " + std::strerror(flushed ? errno : err));
     ok = false;
   }
-  SDL_FreeSurface(shot);
   return ok;
 }
 

@@ -152,6 +152,7 @@ class Renderer2D {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:
+  static bool writePng(SDL_Surface* shot, const std::string& path);
   Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target, const RendererOptions& options);
 
   void refreshOutputSize();

@@ -33,9 +33,11 @@ Json state() {
 Json handle(const Json& c) {
   static const char* known[] = {"cmd", "network", "fill", "loadFrames", "failMessage", "showSeconds", "result",
                                 "close", "finish"};
-  for (const auto& [key, value] : c.items())
+  for (const auto& item : c.items()) {
+    const std::string& key = item.key();  // a named variable: clang 14 cannot capture a structured binding
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
       return Driver::error("ads: unknown field \"" + key + "\"");
+  }
 
   std::vector<HouseAdNetwork*> targets;
   if (c.contains("network")) {
