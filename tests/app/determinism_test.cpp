@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 // Re-pin on purpose only after a change meant to alter the simulation (physics, fighter or bot
 // behaviour, random draws): run this test, check the fight still plays as it should, and copy the
 // hash it prints here.
-constexpr uint64_t kPinnedHash = 5131223694143457055u;
+constexpr uint64_t kPinnedHash = 16718292816812253867u;
 
 std::vector<Json> session(const fs::path& dir, const std::vector<Json>& commands) {
   const fs::path in = dir / "in.jsonl", out = dir / "out.jsonl";
@@ -30,7 +30,7 @@ std::vector<Json> session(const fs::path& dir, const std::vector<Json>& commands
     for (const Json& c : commands) f << c.dump() << '\n';
   }
   fs::remove(dir / "profile.db");
-  const std::string cmd = std::string(RAGBLADE_BINARY) + " --drive --scene 1 --seed 11 --dt 0.0166666675 --profile " +
+  const std::string cmd = std::string(RAGBLADE_BINARY) + " --drive --scene 3 --seed 11 --dt 0.0166666675 --profile " +
                           (dir / "profile.db").string() + " --set analytics.path=" + (dir / "events.jsonl").string() +
                           " < " + in.string() + " > " + out.string() + " 2>/dev/null";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
