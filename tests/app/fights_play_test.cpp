@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_process.h"
+#include "DriverProcess.h"
 
 namespace rb::test {
 namespace {
@@ -31,7 +31,7 @@ protected:
   void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> args(const std::string& scene, int seed) const {
-    return {"--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
+    return {RAGBLADE_BINARY, "--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
             "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
   }
   // A player who has played before: the menu left the story level and an equipped iron-age

@@ -16,71 +16,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DriverProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// A running `ragblade --drive` with a pipe each way.
-class DriverProcess {
-public:
-  explicit DriverProcess(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      std::freopen("/dev/null", "w", stderr);
-      ::close(in[1]);
-      ::close(out[0]);
-      std::vector<char*> argv;
-      std::string binary = RAGBLADE_BINARY;
-      argv.push_back(binary.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(binary.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = ::fdopen(in[1], "w");
-    from_ = ::fdopen(out[0], "r");
-  }
-  ~DriverProcess() {
-    if (to_) std::fclose(to_);
-    if (from_) std::fclose(from_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  DriverProcess(const DriverProcess&) = delete;
-  DriverProcess& operator=(const DriverProcess&) = delete;
-
-  bool running() const { return to_ && from_; }
-  // Ends the process at once, as a crash or the system would.
-  void kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
-  // One command and its answer; an empty object when the process has gone.
-  Json send(const Json& command) {
-    if (!running()) return Json::object();
-    const std::string line = command.dump() + "\n";
-    std::fputs(line.c_str(), to_);
-    std::fflush(to_);
-    std::string answer;
-    for (int ch; (ch = std::fgetc(from_)) != EOF && ch != '\n';) answer.push_back(static_cast<char>(ch));
-    return Json::parse(answer, nullptr, false);
-  }
-
-private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
-};
+using rb::test::DriverProcess;
 
 struct Vec {
   double x = 0, y = 0;
@@ -97,7 +40,7 @@ protected:
   void TearDown() override { fs::remove_all(dir_); }
 
   std::vector<std::string> args(const std::string& scene, int seed) const {
-    return {"--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
+    return {RAGBLADE_BINARY, "--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
             "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
   }
   // Writes the profile in a session of its own, as a player's earlier runs would have.

@@ -13,57 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DriverProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// A running `ragblade --drive` with a pipe each way; prefix runs it under another program.
-class DriverProcess {
-public:
-  explicit DriverProcess(std::vector<std::string> args) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      std::freopen("/dev/null", "w", stderr);
-      ::close(in[1]);
-      ::close(out[0]);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = ::fdopen(in[1], "w");
-    from_ = ::fdopen(out[0], "r");
-  }
-  ~DriverProcess() {
-    if (to_) std::fclose(to_);
-    if (from_) std::fclose(from_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  DriverProcess(const DriverProcess&) = delete;
-  DriverProcess& operator=(const DriverProcess&) = delete;
-
-  Json send(const Json& command) {
-    if (!to_ || !from_) return Json::object();
-    std::fputs((command.dump() + "\n").c_str(), to_);
-    std::fflush(to_);
-    std::string answer;
-    for (int ch; (ch = std::fgetc(from_)) != EOF && ch != '\n';) answer.push_back(static_cast<char>(ch));
-    return Json::parse(answer, nullptr, false);
-  }
-
-private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
-};
+using rb::test::DriverProcess;
 
 const std::string kSlot = "/Menu/ShopPage/ShopMenu/OffersSection/shopSlot1/weaponSlot";
 const std::string kGrid = "/Menu/ItemsPage/ItemMenus/WeaponsSection/itemsView";

@@ -1,6 +1,7 @@
 #pragma once
-// A running `ragblade --drive` with a pipe each way, for tests that play a fight through the
-// real executable one command at a time.
+// A running game driven through its `--drive` line protocol, a pipe each way: the session tests
+// play through the real executable one command at a time. argv is the whole command line, the
+// program first (the game, or a wrapper such as xvfb-run); the game's stderr is discarded.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +18,9 @@ class DriverProcess {
 public:
   using Json = nlohmann::json;
 
-  explicit DriverProcess(const std::vector<std::string>& args) {
+  explicit DriverProcess(std::vector<std::string> argv) {
     int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    if (argv.empty() || ::pipe(in) != 0 || ::pipe(out) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(in[0], 0);
@@ -27,13 +28,10 @@ public:
       std::freopen("/dev/null", "w", stderr);
       ::close(in[1]);
       ::close(out[0]);
-      std::vector<char*> argv;
-      std::string binary = RAGBLADE_BINARY;
-      argv.push_back(binary.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(binary.c_str(), argv.data());
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execvp(raw[0], raw.data());
       ::_exit(127);
     }
     ::close(in[0]);
@@ -50,8 +48,16 @@ public:
   DriverProcess& operator=(const DriverProcess&) = delete;
 
   bool running() const { return to_ && from_; }
+  // Ends the process at once, as a crash or the system would.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
 
-  // One command and its answer; an empty object when the process has gone.
+  // One command and its answer; an empty object when the process has gone, a discarded value
+  // when the answer is not JSON.
   Json send(const Json& command) {
     if (!running()) return Json::object();
     const std::string line = command.dump() + "\n";
