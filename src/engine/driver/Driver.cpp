@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectPath.h"
@@ -251,8 +252,7 @@ Json Driver::cmdLoad(const Json& c) {
   std::string scene;
   if (!a.text("scene", scene, "a scene name")) return a.fail();
   // A scene is a file of the scenes folder; a name is never a path out of it.
-  if (scene.empty() || scene.find_first_of("/\\") != std::string::npos || scene.front() == '.')
-    return a.fail("\"" + scene + "\" is not a scene name");
+  if (!isPlainAssetName(scene)) return a.fail("\"" + scene + "\" is not a scene name");
   if (!std::filesystem::exists(engine_.assetPath("scenes/" + scene + ".json")))
     return a.fail("no scene \"" + scene + "\"");
   engine_.loadScene(scene);
