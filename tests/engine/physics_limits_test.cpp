@@ -82,6 +82,34 @@ TEST_F(PhysicsLimits, OutOfRangeFieldWritesAreRefusedNamingTheFieldAndKeepingThe
   }
 }
 
+// An enum number the code does not know (a body type 7) is refused like an out-of-range number.
+TEST_F(PhysicsLimits, UnknownEnumNumbersAreRefusedAndKnownOnesTakeEffect) {
+  const FieldCase cases[] = {
+      {"Ball", "RigidBody2D", "bodyType", 7, "0..2"},
+      {"Ball", "RigidBody2D", "bodyType", -1, "0..2"},
+      {"Ball", "RigidBody2D", "bodyType", 1.5, "0..2"},
+      {"Ball", "RigidBody2D", "bodyType", 4294967298.0, "0..2"},
+      {"Pill", "CapsuleCollider2D", "direction", 2, "0..1"},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(std::string(c.component) + "." + c.field + " = " + c.value.dump());
+    const Json before = get(c.object, c.component, c.field);
+    const Json r = set(c.object, c.component, c.field, c.value);
+    EXPECT_EQ(r["ok"], false);
+    EXPECT_EQ(r["error"], std::string("set: ") + c.component + "." + c.field + ": expected an integer " + c.range +
+                              ", got " + c.value.dump());
+    EXPECT_EQ(get(c.object, c.component, c.field), before);
+    stepsOn();
+  }
+  EXPECT_EQ(set("Ball", "RigidBody2D", "bodyType", 2)["ok"], true);
+  EXPECT_EQ(get("Ball", "RigidBody2D", "bodyType"), 2);
+  std::string error;
+  EXPECT_FALSE(engine_.loadSceneFromJson(
+      "Bad", R"({"objects": [{"name": "B", "components": [{"type": "RigidBody2D", "bodyType": 3}]}]})", &error));
+  EXPECT_NE(error.find("/objects/0/components/0/bodyType: expected an integer 0..2, got 3"), std::string::npos)
+      << error;
+}
+
 TEST_F(PhysicsLimits, WritesWithinTheRangeStillTakeEffect) {
   EXPECT_EQ(set("Floor", "BoxCollider2D", "size", {9000, 0.5})["ok"], true);
   EXPECT_EQ(set("Ball", "RigidBody2D", "velocity", {-9000, 50})["ok"], true);

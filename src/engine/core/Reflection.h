@@ -198,12 +198,22 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void remap(T&, const RemapTable&) {}
 };
 
+// enumCount (see ReflectionFwd.h) is found by argument-dependent lookup, so neither scene data
+// nor the driver can store a number the code's switches do not know.
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static const char* name() { return "integer"; }
   static Json save(const T& v, FieldSaver&) { return static_cast<int>(v); }
   static void load(T& v, const Json& j, const std::string& p, FieldLoader& l) {
-    if (j.is_number_integer()) v = static_cast<T>(j.get<int>());
+    constexpr int count = enumCount(T{});
+    const double d = j.is_number() ? j.get<double>() : 0;
+    const bool whole = j.is_number() && d == std::trunc(d);
+    const bool known = count == kAnyEnumValue
+                           ? whole && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()
+                           : whole && d >= 0 && d < count;
+    if (known) v = static_cast<T>(static_cast<int>(d));
+    else if (j.is_number() && count == kAnyEnumValue) l.fail(p, "expected an integer that fits, got " + j.dump());
+    else if (j.is_number()) l.fail(p, "expected an integer 0.." + std::to_string(count - 1) + ", got " + j.dump());
     else l.fail(p, "expected an integer, got " + detail::describeJson(j));
   }
   static void remap(T&, const RemapTable&) {}

@@ -10,6 +10,11 @@ class TypeInfo;
 template <class C>
 class TypeBuilder;
 
+// A reflected enum declares beside it the values fields of its type take, 0 .. count - 1:
+//   constexpr int enumCount(BodyType) { return 3; }
+// or kAnyEnumValue when its code gives every other number a meaning too.
+inline constexpr int kAnyEnumValue = -1;
+
 }  // namespace rb
 
 // Inside the class body of a component deriving directly from rb::Component (or from a base

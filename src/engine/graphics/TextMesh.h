@@ -8,6 +8,7 @@
 namespace rb {
 
 enum class TextAlignment { Left, Center, Right };
+constexpr int enumCount(TextAlignment) { return 3; }
 
 class TextMesh : public Drawable {
   RB_COMPONENT_DERIVED(TextMesh, Drawable)

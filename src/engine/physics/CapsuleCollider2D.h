@@ -6,6 +6,7 @@
 namespace rb {
 
 enum class CapsuleDirection { Vertical = 0, Horizontal = 1 };
+constexpr int enumCount(CapsuleDirection) { return 2; }
 
 class CapsuleCollider2D final : public Collider2D {
   RB_COMPONENT_DERIVED(CapsuleCollider2D, Collider2D)

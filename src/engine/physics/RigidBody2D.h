@@ -14,6 +14,7 @@ struct FieldRange;
 class PhysicsWorld;
 
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
+constexpr int enumCount(BodyType) { return 3; }
 
 class RigidBody2D final : public Component {
   RB_COMPONENT(RigidBody2D)

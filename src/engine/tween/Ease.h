@@ -20,6 +20,7 @@ enum class Ease {
   BounceIn, BounceOut, BounceInOut,
 };
 inline constexpr int kEaseCount = 31;
+constexpr int enumCount(Ease) { return kEaseCount; }
 
 // 0 at progress 0 and 1 at progress 1 exactly; back and elastic overshoot in between.
 // Progress outside [0, 1] is clamped; an unknown value eases linearly.

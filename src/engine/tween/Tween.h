@@ -20,6 +20,7 @@ enum class TweenLoop {
 };
 
 enum class TweenProperty { Position = 0, Scale = 1, Rotation = 2 };
+constexpr int enumCount(TweenLoop) { return 3; }
 
 struct TweenOptions {
   float delay = 0;  // before the first cycle only
