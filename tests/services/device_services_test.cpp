@@ -85,12 +85,18 @@ TEST_F(DeviceServices, TheProbeRepeatsEvery50SecondsAndNeverHoldsAFrame) {
   load(kProbeScene);
   frames(1);
   EXPECT_FALSE(connectivity::known()) << "the frame went on without the answer";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (server.requests() < 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Each wait has its own generous bound (one shared 20 s bound once ran out on a heavily loaded
+  // machine before the first request arrived).
+  const auto waitFor = [&](int n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.requests() < n && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  waitFor(1);
   frames(49 * 10, 0.1f);  // 49 s of game time
   EXPECT_EQ(server.requests(), 1);
   frames(11, 0.1f);
-  while (server.requests() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  waitFor(2);
   EXPECT_EQ(server.requests(), 2);
 }
 
