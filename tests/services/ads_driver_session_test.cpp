@@ -3,18 +3,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "DriverProcess.h"
 #include "loopback_server.h"
 
 namespace rb::test {
@@ -23,54 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// The game under the driver, spoken to one line at a time.
+// The game under the driver; the commands are written as the JSON lines they are.
 class DrivenGame {
 public:
-  explicit DrivenGame(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      std::freopen("/dev/null", "w", stderr);
-      ::close(in[1]);
-      ::close(out[0]);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(RAGBLADE_BINARY));
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(RAGBLADE_BINARY, argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = ::fdopen(in[1], "w");
-    from_ = ::fdopen(out[0], "r");
-  }
-  ~DrivenGame() {
-    if (to_) std::fclose(to_);
-    if (from_) std::fclose(from_);
-    if (pid_ > 0) {
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-  Json send(const std::string& line) {
-    std::fprintf(to_, "%s\n", line.c_str());
-    std::fflush(to_);
-    char* text = nullptr;
-    size_t size = 0;
-    const ssize_t n = ::getline(&text, &size, from_);
-    Json answer = n > 0 ? Json::parse(std::string(text, static_cast<size_t>(n)), nullptr, false) : Json();
-    std::free(text);
-    return answer;
-  }
+  explicit DrivenGame(const std::vector<std::string>& args) : process_(withProgram(args)) {}
+  Json send(const std::string& line) { return process_.send(Json::parse(line)); }
 
 private:
-  pid_t pid_ = -1;
-  FILE* to_ = nullptr;
-  FILE* from_ = nullptr;
+  static std::vector<std::string> withProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), RAGBLADE_BINARY);
+    return args;
+  }
+  DriverProcess process_;
 };
 
 SDL_Color pixelAt(const std::string& png, int x, int y) {
