@@ -9,7 +9,7 @@
 
 namespace rb {
 
-RB_REGISTER(firstBattleOff) {}
+RB_REGISTER(firstBattleOff) { t.state("timer", &firstBattleOff::timer); }
 
 void firstBattleOff::start() { timer = -3; }
 
