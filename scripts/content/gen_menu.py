@@ -96,8 +96,6 @@ def make_sprites():
     shadow_panel_sprite("menu_page_panel", 17.5, 6.6, PANEL)
     shadow_panel_sprite("menu_dialog", 9.0, 4.6, PANEL_LIGHT)
     shadow_panel_sprite("menu_tutorial", 11.0, 1.5, "#2f6b45")
-    # One unit of plain black, stretched over the whole view by its object's scale.
-    sprite("menu_fade", (1, 1), [{"kind": "rect", "center": [0.5, 0.5], "size": [1, 1], "fill": "#000000"}])
     panel_sprite("menu_slot", 1.36, 1.36, "#161b2c", radius=0.16, outline="#0c0f18", ow=0.05)
     panel_sprite("menu_tile_glow", 1.3, 1.3, "#ffffff", radius=0.15, outline="#ffffff", ow=0.02)
     panel_sprite("menu_slot_tint", 3.4, 3.0, "#ffffff", radius=0.2, outline="#ffffff", ow=0.02)
@@ -486,11 +484,11 @@ def info_page():
 
 
 TUTORIAL_PANEL_Y = 3.35
-FADE_ORDER = 1000  # above every menu sprite, popups included
+FADE_ORDER = 30000  # over the menu's world and its name field; the ad banner and ad card stay above
 
 
 def tutorial_panel():
-    """The first visit's welcome card. Its fade waits 3 s, darkens the whole view over one second
+    """The first visit's welcome card. Its fade waits 3 s, darkens the whole screen over one second
     and then opens story level 1; PLAY before that starts the same fight at once. The menu removes
     the panel on every later visit, so the fade runs only on the very first start."""
     return obj("tutrialPanel", (0, TUTORIAL_PANEL_Y, -1), children=[
@@ -498,10 +496,13 @@ def tutorial_panel():
         text("t_tutorial", "Welcome, fighter! Your first fight starts in a moment.", (0, 0.22), 0.36, 72, TEXT,
              outline=0.03),
         text("t_tutorialPlay", "Can't wait? Tap PLAY.", (0, -0.3), 0.3, 72, [1, 0.92, 0.55, 1], outline=0.03),
-        # Larger than the whole view at any shape; no collider, so PLAY stays tappable.
-        obj("fade", (0, -TUTORIAL_PANEL_Y, -1), scale=[40, 16, 1], components=[
-            {"type": "SpriteRenderer", "sprite": "menu_fade", "sortingOrder": FADE_ORDER, "color": [0, 0, 0, 0]},
-            {"type": "firstBattleOff"}]),
+        # A screen layer of its own so that it also covers the name field; it takes no presses, so
+        # PLAY stays tappable while it darkens.
+        obj("fade", (0, 0), components=[{"type": "Canvas", "sortOrder": FADE_ORDER}], children=[
+            obj("image", (0, 0), components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "UIImage", "color": [0, 0, 0, 0], "raycastTarget": False},
+                {"type": "firstBattleOff"}])]),
     ])
 
 

@@ -47,7 +47,7 @@ protected:
   static double timeScale(DriverProcess& p) { return p.send({{"cmd", "time"}}).value("timeScale", -1.0); }
   // The opacity of the welcome card's black fade; -1 without the card.
   static double fadeAlpha(DriverProcess& p) {
-    const Json colour = p.field("/tutrialPanel/fade", "SpriteRenderer", "color")["value"];
+    const Json colour = p.field("/tutrialPanel/fade/image", "UIImage", "color")["value"];
     return colour.is_array() ? colour[3].get<double>() : -1;
   }
   static int tutorialStep(DriverProcess& p) {
