@@ -53,7 +53,7 @@ protected:
   static int tutorialStep(DriverProcess& p) {
     const Json o = p.send({{"cmd", "object"}, {"name", "/Tutorial"}});
     for (const Json& c : o["object"]["components"])
-      if (c["type"] == "TUTORIAL1new") return c["state"]["step"].get<int>();
+      if (c["type"] == "TUTORIAL1new") return c.contains("state") ? c["state"].value("step", -1) : -1;
     ADD_FAILURE() << "no TUTORIAL1new on /Tutorial: " << o.dump();
     return -1;
   }
