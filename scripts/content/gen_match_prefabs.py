@@ -126,7 +126,8 @@ def result_panel(name, title, title_color, rim, defeat, buttons, online=False):
     o = O_PANEL
     title_kids = [obj("Burst", components=[sr("ui_title_burst", o + 2, [title_color[0], title_color[1], title_color[2], 0.9])])] if not defeat else []
     title_kids.append(label("Text", title, (0, 0), o + 4, size=1.55, color=title_color, outline=0.09))
-    board_kids = [obj("Buttons", (0, -5.15), children=buttons)]
+    # Above the ad banner strip at the bottom centre (about 1.55 of the 14 units at 19.5:9).
+    board_kids = [obj("Buttons", (0, -4.5), children=buttons)]
     if online:
         board_kids.append(obj("OnlineCaption", (0, 3.55), children=[
             label("t_onlineUnlocked", "ONLINE MODES UNLOCKED!", (0, 9999), o + 20, size=0.62, color=GREEN, outline=0.06)]))

@@ -2,18 +2,27 @@
 """Writes the main menu: assets/scenes/MainMenu.json, its sprites (assets/sprites/menu_ui.json)
 and its tile prefabs (assets/prefabs/MenuItemTile.json, MenuSkinTile.json).
 
-The menu is one wide scene. The camera stays at the origin; the object "Menu" holds every page
+The menu is one wide scene. The camera stays put; the object "Menu" holds every page
 side by side and moves sideways to show one (page at local x = -P shows when Menu sits at x = P).
 Inside the items and shop pages the sub-sections sit 100 units apart and a container moves up to
 show one. The top bar and the main tabs are roots of their own, so they stay in view.
 
-The view is 10.8 units tall (orthographic size 5.4); 16:9 shows x in [-9.6, 9.6] and 19.5:9
-x in [-11.7, 11.7]. Everything the player needs stays inside [-9.4, 9.4].
+The menu is laid out in y [-5.4, 5.4], top bar to tab bar. Below the tab bar the view keeps a
+strip for the ad banner, which sits at the bottom centre over everything in world space: the
+camera shows y [-6.9, 5.4] (orthographic size 6.15, centred at y = -0.75). The banner is 72 px
+of a 1280x720 reference scaled by the geometric mean of the width and height ratios, so it takes
+1.23 units at 1280x720 and 1.36 units at 2340x1080 of the 1.5-unit strip. 16:9 shows x in
+[-10.9, 10.9] and 19.5:9 x in [-13.3, 13.3]. Everything the player needs stays inside
+[-9.4, 9.4].
 """
 import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LAYOUT_TOP = 5.4
+BANNER_STRIP = 1.5
+VIEW_HALF = (2 * LAYOUT_TOP + BANNER_STRIP) / 2  # 6.15
+VIEW_CENTRE_Y = LAYOUT_TOP - VIEW_HALF  # -0.75
 UI_LAYER = 5
 
 INK = "#161a26"
@@ -69,8 +78,8 @@ def button_sprite(name, w, h, fill, shade):
 
 
 def make_sprites():
-    panel_sprite("menu_topbar", 26, 1.3, PANEL_DARK, radius=0.01)
-    panel_sprite("menu_tabbar", 26, 1.6, PANEL_DARK, radius=0.01)
+    panel_sprite("menu_topbar", 30, 1.3, PANEL_DARK, radius=0.01)
+    panel_sprite("menu_tabbar", 30, 1.6, PANEL_DARK, radius=0.01)
     panel_sprite("menu_balance", 2.95, 0.82, "#141827", radius=0.4)
     button_sprite("menu_tab", 2.45, 1.25, "#4a5682", "#343d5f")
     panel_sprite("menu_tab_highlight", 2.65, 1.42, "#f2c230", radius=0.3, outline="#8a6a10")
@@ -474,10 +483,27 @@ def info_page():
     return obj("InfoPage", (-300, 0), children=kids)
 
 
+TUTORIAL_PANEL_Y = 3.35
+FADE_ORDER = 30000  # over the menu's world and its name field; the ad banner and ad card stay above
+
+
 def tutorial_panel():
-    return obj("tutrialPanel", (0, 3.35, -1), children=[
+    """The first visit's welcome card. Its fade waits 3 s, darkens the whole screen over one second
+    and then opens story level 1; PLAY before that starts the same fight at once. The menu removes
+    the panel on every later visit, so the fade runs only on the very first start."""
+    return obj("tutrialPanel", (0, TUTORIAL_PANEL_Y, -1), children=[
         spr("panel", "menu_tutorial", (0, 0), 70),
-        text("t_tutorial", "Welcome, fighter! Tap PLAY to start your first fight.", (0, 0.05), 0.36, 72, TEXT, outline=0.03)])
+        text("t_tutorial", "Welcome, fighter! Your first fight starts in a moment.", (0, 0.22), 0.36, 72, TEXT,
+             outline=0.03),
+        text("t_tutorialPlay", "Can't wait? Tap PLAY.", (0, -0.3), 0.3, 72, [1, 0.92, 0.55, 1], outline=0.03),
+        # A screen layer of its own so that it also covers the name field; it takes no presses, so
+        # PLAY stays tappable while it darkens.
+        obj("fade", (0, 0), components=[{"type": "Canvas", "sortOrder": FADE_ORDER}], children=[
+            obj("image", (0, 0), components=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "UIImage", "color": [0, 0, 0, 0], "raycastTarget": False},
+                {"type": "firstBattleOff"}])]),
+    ])
 
 
 def quit_panel():
@@ -535,8 +561,8 @@ def menu_scene():
         {"name": "_Analytics", "components": [{"type": "Analytics"}]},
         # The menu's ads: the free spin's and the daily reward's videos, and the no-connection toast.
         {"name": "_Ads", "components": [{"type": "AdsInitialization"}, {"type": "WatchVideo"}, {"type": "ToastMessage"}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
-            {"type": "Camera", "orthographicSize": 5.4, "backgroundColor": "#1b2033"},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, VIEW_CENTRE_Y, -10], "components": [
+            {"type": "Camera", "orthographicSize": VIEW_HALF, "backgroundColor": "#1b2033"},
             {"type": "AudioSource", "clip": "music_menu", "loop": True, "playOnAwake": True, "volume": 0.3}]},
         {"prefab": "_WeaponCollector"},
         {"prefab": "_SkinCollector"},

@@ -13,7 +13,7 @@ GOLD = "#ffd23c"
 
 # Objects this script owns in a level; removed before they are laid in again.
 OWNED = {"Tutorial", "ARROW_move", "tutorial1", "tutorial2", "tutorial3", "tapToContin", "tapContin1",
-         "tapContin2", "tapReleaseHand", "weaponArrow", "TutorSword", "s_dialog", "s_click", "s_ambient",
+         "tapContin2", "tapReleaseHand", "weaponArrow", "TutorSword", "MarkedSword", "s_dialog", "s_click", "s_ambient",
          "s_agressive"}
 
 
@@ -128,11 +128,13 @@ def level_two():
     path = SCENES / "2.json"
     scene = json.loads(path.read_text())
     cam = clear(scene)
-    # The opponent is "BOT": the sequence shows it once the marked weapon is picked up.
-    bot = find(scene, "Enemy1")
-    bot["name"] = "BOT"
-    text_ = json.dumps(scene).replace('"Enemy1/', '"BOT/').replace('{"ref": "Enemy1"}', '{"ref": "BOT"}')
-    scene = json.loads(text_)
+    # The opponent is "BOT": the sequence shows it once the marked weapon is picked up. The level
+    # as first made calls it "Enemy1"; on a second run it is "BOT" already.
+    if any(o.get("name") == "Enemy1" for o in scene["objects"]):
+        find(scene, "Enemy1")["name"] = "BOT"
+        text_ = json.dumps(scene).replace('"Enemy1/', '"BOT/').replace('{"ref": "Enemy1"}', '{"ref": "BOT"}')
+        scene = json.loads(text_)
+    find(scene, "BOT")
     cam = overrides_of(scene)["FightCamera"]
     cam.setdefault("components", []).append({"type": "TUTORIAL2"})
     cam.setdefault("children", []).extend([

@@ -7,7 +7,10 @@
 namespace rb {
 
 RB_REGISTER(TUTORIAL1) {
-  t.field("HeroBody", &TUTORIAL1::HeroBody).field("botBody", &TUTORIAL1::botBody);
+  t.field("HeroBody", &TUTORIAL1::HeroBody)
+      .field("botBody", &TUTORIAL1::botBody)
+      .state("step", &TUTORIAL1::step)
+      .state("timer", &TUTORIAL1::timer);
 }
 
 void TUTORIAL1::start() {

@@ -13,7 +13,11 @@ namespace rb {
 RB_REGISTER(TUTORIAL1new) {
   t.field("HeroBody", &TUTORIAL1new::HeroBody)
       .field("botBody", &TUTORIAL1new::botBody)
-      .field("weapSword", &TUTORIAL1new::weapSword);
+      .field("weapSword", &TUTORIAL1new::weapSword)
+      .state("step", &TUTORIAL1new::step)
+      .state("timer", &TUTORIAL1new::timer)
+      .state("timer2", &TUTORIAL1new::timer2)
+      .state("timer3", &TUTORIAL1new::timer3);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// A fade to black that then loads story level 1: after 3 s of scaled time the sprite darkens
-// over one second, then the level loads.
+// A fade to black that then loads story level 1: after 3 s of scaled time the picture darkens
+// over one second, then the level loads. The picture is the object's sprite, or its interface
+// image when the fade has to cover screen-space widgets too.
 #include "engine/core/Component.h"
 
 namespace rb {
@@ -12,6 +13,8 @@ public:
   void update() override;
 
 private:
+  void darken(float alpha);
+
   float timer = 0;
   bool loading = false;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/SpriteRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/Joystick.h"
 #include "fight/Controll.h"
 #include "fight/WeaponMain.h"
@@ -318,19 +319,31 @@ TEST_F(Tutorials, ATriggerFiresOnceEveryItemIsLeftOfItsMark) {
 }
 
 TEST_F(Tutorials, TheFadeDarkensForASecondAfterThreeThenLoadsLevelOne) {
-  load({{{"name", "Fade"},
-         {"components", {{{"type", "SpriteRenderer"}, {"sprite", "torso"}}, {{"type", "firstBattleOff"}}}}}});
-  auto* sprite = on<SpriteRenderer>("Fade");
-  frames(150, kFrame);  // 3 s
-  EXPECT_EQ(sprite->color.a, 1) << "untouched before the fade";
-  frames(25, kFrame);
-  EXPECT_NEAR(sprite->color.a, 0.5f, 0.03f);
-  EXPECT_EQ(sprite->color.r, 0);
-  EXPECT_FALSE(engine_.sceneLoadPending());
-  frames(24, kFrame);
-  EXPECT_FALSE(engine_.sceneLoadPending());
-  engine_.runFrame(kFrame * 2);
-  EXPECT_EQ(engine_.activeSceneName(), "1");
+  // The picture is a world sprite or, to cover screen widgets too, an interface image.
+  const json pictures[] = {{{"type", "SpriteRenderer"}, {"sprite", "torso"}},
+                           {{"type", "UIImage"}, {"raycastTarget", false}}};
+  for (const json& picture : pictures) {
+    SCOPED_TRACE(picture.dump());
+    json fade = {{"name", "Fade"}, {"components", {picture, {{"type", "firstBattleOff"}}}}};
+    if (picture["type"] == "UIImage")
+      fade = {{"name", "Screen"}, {"components", {{{"type", "Canvas"}}}}, {"children", {fade}}};
+    load({fade});
+    auto colour = [&] {
+      GameObject* o = engine_.find("Fade");
+      if (auto* s = o->getComponent<SpriteRenderer>()) return s->color;
+      return o->getComponent<UIImage>()->color;
+    };
+    frames(150, kFrame);  // 3 s
+    EXPECT_EQ(colour().a, 1) << "untouched before the fade";
+    frames(25, kFrame);
+    EXPECT_NEAR(colour().a, 0.5f, 0.03f);
+    EXPECT_EQ(colour().r, 0);
+    EXPECT_FALSE(engine_.sceneLoadPending());
+    frames(24, kFrame);
+    EXPECT_FALSE(engine_.sceneLoadPending());
+    engine_.runFrame(kFrame * 2);
+    EXPECT_EQ(engine_.activeSceneName(), "1");
+  }
 }
 
 // ---- The start-up hand-over ----
