@@ -38,8 +38,10 @@ void TUTORIAL2::resume() {
 }
 
 void TUTORIAL2::update() {
-  // The release control stays hidden until the first hint is closed.
-  if (timer1 == 0) tutorial::setActive(canvButton, false);
+  // The release control stays hidden until the first hint is closed. Hiding it in the first
+  // frame only is not enough: the equipped weapon reaches the hero a few frames in, and taking
+  // it shows the control again.
+  if (step <= 2) tutorial::setActive(canvButton, false);
   timer1 += tutorial::scaledDelta();
   switch (step) {
     case 0:

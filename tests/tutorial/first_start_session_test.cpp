@@ -1,6 +1,7 @@
 // A new player's first start through the real executable: a fresh data folder, the bare program
 // (no start scene given), the splash, the menu's first visit with its welcome card, and story
-// level 1 with its tutorial; once by pressing PLAY, once by waiting for the welcome card's fade.
+// level 1 with its tutorial; once by pressing PLAY (then won, on to level 2 and its lesson), once
+// by waiting for the welcome card's fade.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DriverProcess.h"
+#include "PlayerMoves.h"
 
 namespace {
 
@@ -158,6 +160,48 @@ protected:
     EXPECT_EQ(tutorialStep(p), 5);
   }
 
+  // After the lesson the player wins level 1 with the weapon the first start gave, goes on from
+  // the victory panel, and level 2 opens with its own lesson.
+  void winLevelOneAndReachLevelTwo(DriverProcess& p) {
+    namespace moves = rb::test::moves;
+    int sweep = 1;
+    double leg = 0;
+    for (double t = 0; t < 120 && p.exists("Enemy1/_BodyMain"); t += 0.05) {
+      ASSERT_TRUE(p.exists("HERO/_BodyMain")) << "the player fell after " << t << " s";
+      if (!moves::holdsWeapon(p)) {
+        ASSERT_TRUE(moves::arm(p)) << "armed again within 20 seconds";
+      }
+      moves::swoop(p, p.at("Enemy1/_BodyMain"), sweep, leg, 0.05);
+      ok(p, {{"cmd", "seconds"}, {"s", 0.05}});
+    }
+    ASSERT_FALSE(p.exists("Enemy1/_BodyMain")) << "the opponent fell within 120 s";
+    ok(p, {{"cmd", "stick"}, {"h", 0}, {"v", 0}});
+    ok(p, {{"cmd", "frames"}, {"n", 2}});
+    EXPECT_EQ(p.pref("StoryLevel")["value"], "2");
+    // A bonus chest may come before the panel; the player closes it.
+    for (const auto& [dialog, close] : {std::pair{"ChestOpenInGame(Clone)", "b_destroyParent"},
+                                        std::pair{"ChestOpenScrollInGame(Clone)", "b_destroyParent2"}}) {
+      if (shown(p, dialog) && ok(p, {{"cmd", "waitFor"}, {"object", close}, {"timeout", 3}}).value("ok", false))
+        ok(p, {{"cmd", "tap"}, {"object", close}});
+    }
+    ASSERT_TRUE(ok(p, {{"cmd", "waitFor"}, {"object", "b_nextLevel"}, {"timeout", 6}}).value("ok", false));
+    ok(p, {{"cmd", "seconds"}, {"s", 4.5}});  // the panel shows its rewards
+    ok(p, {{"cmd", "tap"}, {"object", "b_nextLevel"}});
+    const Json level = p.send({{"cmd", "waitScene"}, {"scene", "2"}, {"timeout", 3}});
+    ASSERT_TRUE(level.value("ok", false)) << level.dump();
+    ok(p, {{"cmd", "frames"}, {"n", 2}});
+    const Json tutorial = p.send({{"cmd", "find"}, {"component", "TUTORIAL2"}})["objects"];
+    ASSERT_EQ(tutorial.size(), 1u) << tutorial.dump();
+    const std::string camera = tutorial[0]["path"];
+    EXPECT_EQ(p.field(camera, "TUTORIAL2", "step")["value"], 0);
+    EXPECT_FALSE(shown(p, "ButtonReleaseWeap")) << "the release control waits for its lesson";
+    ok(p, {{"cmd", "seconds"}, {"s", 0.8}});
+    EXPECT_EQ(p.field(camera, "TUTORIAL2", "step")["value"], 1);
+    EXPECT_TRUE(shown(p, "tutorial1")) << "the first hint of level 2";
+    EXPECT_EQ(timeScale(p), 0) << "the lesson holds the fight";
+    EXPECT_FALSE(shown(p, "BOT")) << "the opponent waits for the marked weapon";
+  }
+
   // Nothing touched: the welcome card fades into level 1; the next menu visit has no card.
   void waitForTheFade(DriverProcess& p) {
     splashThenFirstMenu(p);
@@ -190,6 +234,7 @@ TEST_F(FirstStart, PressingPlayOpensLevelOneWhoseTutorialPausesTheFightAtTheMark
   {
     DriverProcess p = start();
     pressPlayAndFollowTheTutorial(p);
+    if (!HasFatalFailure()) winLevelOneAndReachLevelTwo(p);
     p.send({{"cmd", "quit"}});
   }
   reportedOnceEach();

@@ -186,6 +186,10 @@ TEST_F(LevelTwo, DropThenPickUpThenTheOpponentEnters) {
   frames(1, kFrame);
   EXPECT_LT(tut()->step, 2);
   EXPECT_EQ(on<WeaponMain>("Held")->player.get(), nullptr);
+  // Taking a weapon before then shows the release control; the lesson hides it again.
+  findPath("ButtonReleaseWeap")->setActive(true);
+  frames(1, kFrame);
+  EXPECT_FALSE(shown("ButtonReleaseWeap")) << "hidden until the first hint is closed";
 
   frames(40, kFrame);  // 0.7 s of scaled time
   EXPECT_EQ(tut()->step, 1);
