@@ -13,6 +13,7 @@
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCommands.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DatePattern.h"
@@ -174,6 +175,7 @@ int run(const rb::Options& options) {
   engine.addModule(std::make_unique<rb::Input>());
   engine.addModule(std::make_unique<rb::TweenModule>());
   rb::audio();  // opens the device (or runs silently); each sound is made when first played
+  engine.addModule(std::make_unique<rb::AudioModule>());  // feeds the music as it streams
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
 
