@@ -174,8 +174,9 @@ int run(const rb::Options& options) {
   }
   engine.addModule(std::make_unique<rb::Input>());
   engine.addModule(std::make_unique<rb::TweenModule>());
-  rb::audio();  // opens the device (or runs silently); each sound is made when first played
-  engine.addModule(std::make_unique<rb::AudioModule>());  // feeds the music as it streams
+  // The sound device opens at the first sound or sound setting (a splash without sound starts
+  // without probing for it); each sound is made when first played, the music as it streams.
+  engine.addModule(std::make_unique<rb::AudioModule>());
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
 

@@ -25,9 +25,9 @@ int onProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(cancel)->load() ? 1 : 0;  // non-zero aborts
 }
 
-// libcurl is opened when the first probe starts, not at process start: with its TLS, LDAP and
+// libcurl is opened by the first probe's worker, not at process start: with its TLS, LDAP and
 // Kerberos libraries it is about thirty shared objects that every start would otherwise load
-// and relocate, for a probe most runs never make.
+// and relocate (some 10 ms here), and the main thread never waits for them.
 struct Curl {
   decltype(&curl_global_init) globalInit = nullptr;
   decltype(&curl_easy_init) easyInit = nullptr;
@@ -45,8 +45,8 @@ bool bind(void* lib, const char* name, F& fn) {
   return fn != nullptr;
 }
 
-// Opened once and kept for the rest of the run; global set-up is not safe to race with other
-// threads, so it happens here too, on the main thread.
+// Opened once and kept for the rest of the run. Global set-up is not safe to race with other
+// threads using libcurl; only probe workers use it, and the first of them runs it here, once.
 const Curl& curlLibrary() {
   static const Curl curl = [] {
     Curl c;
@@ -91,14 +91,6 @@ bool InternetProbe::start(const std::string& url, double timeoutSeconds) {
   if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) timeoutSeconds = kDefaultTimeoutSeconds;
   const long timeoutMs = std::lround(std::min(timeoutSeconds, 120.0) * 1000);
 
-  if (const Curl& curl = curlLibrary(); !curl.missing.empty()) {
-    logLine("internet probe: " + curl.missing + "; the internet counts as unreachable");
-    status_ = 0;
-    detail_ = curl.missing;
-    state_ = State::Unreachable;
-    return false;
-  }
-
   cancel_ = false;
   status_ = 0;
   detail_.clear();
@@ -130,7 +122,11 @@ void InternetProbe::finish(State state, int status, std::string detail) {
 
 // On the worker thread: no logging here, the log belongs to the main thread.
 void InternetProbe::run(std::string url, long timeoutMs) {
-  const Curl& lib = curlLibrary();  // loaded by start()
+  const Curl& lib = curlLibrary();
+  if (!lib.missing.empty()) {
+    finish(State::Unreachable, 0, lib.missing);
+    return;
+  }
   CURL* curl = lib.easyInit();
   if (!curl) {
     finish(State::Unreachable, 0, "libcurl could not start a request");
