@@ -13,6 +13,7 @@
 #include "app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioCommands.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/DatePattern.h"
@@ -173,7 +174,9 @@ int run(const rb::Options& options) {
   }
   engine.addModule(std::make_unique<rb::Input>());
   engine.addModule(std::make_unique<rb::TweenModule>());
-  rb::audio();  // opens the device (or runs silently); each sound is made when first played
+  // The sound device opens at the first sound or sound setting (a splash without sound starts
+  // without probing for it); each sound is made when first played, the music as it streams.
+  engine.addModule(std::make_unique<rb::AudioModule>());
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
 

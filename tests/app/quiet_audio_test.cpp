@@ -13,9 +13,10 @@ struct Output {
   int status = -1;
 };
 
-// The ALSA back end with a card that exists nowhere: no device on any machine.
+// The ALSA back end with a card that exists nowhere: no device on any machine. The device opens
+// at the first use of sound (here the driver's "audio" question), not at start.
 Output startWithoutSound(const std::string& extraEnv) {
-  const std::string cmd = "echo '{\"cmd\":\"quit\"}' | env ALSOFT_DRIVERS=alsa ALSA_CARD=ragblade-no-such-card " +
+  const std::string cmd = "printf '{\"cmd\":\"audio\"}\\n{\"cmd\":\"quit\"}\\n' | env ALSOFT_DRIVERS=alsa ALSA_CARD=ragblade-no-such-card " +
                           extraEnv + " " + RAGBLADE_BINARY + " --drive --scene Sample 2>&1 >/dev/null";
   Output o;
   FILE* p = popen(cmd.c_str(), "r");

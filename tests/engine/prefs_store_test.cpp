@@ -141,6 +141,40 @@ TEST_F(PrefStoreTest, ValuesSurviveCloseAndReopen) {
   EXPECT_TRUE(brokenFiles().empty());
 }
 
+// A close leaves every value in the file itself and the log started with one page, so the next
+// run's first save appends to that log instead of creating it again (two disk syncs at start).
+TEST_F(PrefStoreTest, AClosedProfileIsWholeInItsFileAndTheNextSaveAppendsToItsLog) {
+  {
+    PrefStore store;
+    ASSERT_TRUE(store.open(path_));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(store.setInt("k" + std::to_string(i), i));
+    ASSERT_TRUE(store.setString("name", "Bob"));
+  }
+  const std::string fileOnly = dir_ + "/file-only.db";
+  fs::copy_file(path_, fileOnly);
+  {
+    PrefStore copy;
+    ASSERT_TRUE(copy.open(fileOnly));
+    EXPECT_EQ(copy.getInt("k39"), 39) << "the log was folded into the file";
+    EXPECT_EQ(copy.getString("name"), "Bob");
+  }
+  constexpr size_t kWalHeader = 32, kFrameHeader = 24, kPage = 4096;
+  const std::string log = readBytes(path_ + "-wal");
+  EXPECT_EQ(log.size(), kWalHeader + kFrameHeader + kPage) << "one page in a fresh log";
+
+  PrefStore store;
+  ASSERT_TRUE(store.open(path_));
+  EXPECT_EQ(store.getInt("k39"), 39);
+  ASSERT_TRUE(store.setInt("numLvlPlayer", 1));
+  const std::string after = readBytes(path_ + "-wal");
+  ASSERT_GT(after.size(), log.size()) << "the save went to the log";
+  EXPECT_EQ(after.substr(0, kWalHeader), log.substr(0, kWalHeader)) << "the log was not started over";
+  store.close();
+  ASSERT_TRUE(store.open(path_));
+  EXPECT_EQ(store.getInt("numLvlPlayer"), 1);
+  EXPECT_TRUE(takeLogLines().empty());
+}
+
 TEST_F(PrefStoreTest, OpeningAnotherProfileReplacesTheValues) {
   const std::string other = dir_ + "/nested/deeper/other.db";
   PrefStore store;

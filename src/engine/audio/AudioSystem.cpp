@@ -84,7 +84,8 @@ AudioSystem::AudioSystem(const std::string& deviceName) {
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) break;
-    voices_.push_back(Voice{source});
+    voices_.emplace_back();
+    voices_.back().source = source;
   }
   if (voices_.size() < static_cast<size_t>(kVoices))
     logLine("audio: only " + std::to_string(voices_.size()) + " voices available");
@@ -96,6 +97,7 @@ AudioSystem::~AudioSystem() {
   for (const Voice& v : voices_) {
     alSourceStop(v.source);
     alDeleteSources(1, &v.source);
+    if (!v.pieces.empty()) alDeleteBuffers(static_cast<ALsizei>(v.pieces.size()), v.pieces.data());
   }
   for (const Clip& c : clips_)
     if (c.buffer) alDeleteBuffers(1, &c.buffer);
@@ -109,21 +111,35 @@ AudioClip AudioSystem::addClip(const std::string& name, const Pcm& pcm) {
     logLine("audio: clip '" + name + "' is empty or has a bad sample rate; not added");
     return {};
   }
-  auto it = clipIds_.find(name);
-  int id = 0;
-  if (it != clipIds_.end()) {
-    id = it->second;
-    stopClipVoices(id);
-  } else {
-    clips_.push_back({});
-    id = static_cast<int>(clips_.size());
-    clipIds_.emplace(name, id);
-  }
+  const int id = slotFor(name);
   Clip& clip = clips_[id - 1];
   clip.seconds = pcm.seconds();
-  clip.make = nullptr;
+  clip.madeSamples = pcm.samples.size();
   upload(clip, name, pcm);
   return {id};
+}
+
+// The id for name: a new one, or the old one with its voices stopped and its samples dropped.
+int AudioSystem::slotFor(const std::string& name) {
+  auto it = clipIds_.find(name);
+  if (it == clipIds_.end()) {
+    clips_.emplace_back();
+    const int id = static_cast<int>(clips_.size());
+    clipIds_.emplace(name, id);
+    return id;
+  }
+  const int id = it->second;
+  stopClipVoices(id);
+  Clip& clip = clips_[id - 1];
+  if (clip.buffer && context_) alDeleteBuffers(1, &clip.buffer);
+  clip = Clip{};
+  return id;
+}
+
+std::string AudioSystem::nameOf(int id) const {
+  for (const auto& [n, i] : clipIds_)
+    if (i == id) return n;
+  return {};
 }
 
 // Hands the samples to the device; a refused clip stays silent.
@@ -150,43 +166,164 @@ AudioClip AudioSystem::addLazyClip(const std::string& name, double seconds, std:
     logLine("audio: clip '" + name + "' is empty; not added");
     return {};
   }
-  auto it = clipIds_.find(name);
-  int id = 0;
-  if (it != clipIds_.end()) {
-    id = it->second;
-    stopClipVoices(id);
-  } else {
-    clips_.push_back({});
-    id = static_cast<int>(clips_.size());
-    clipIds_.emplace(name, id);
-  }
+  const int id = slotFor(name);
   Clip& clip = clips_[id - 1];
-  if (clip.buffer && context_) alDeleteBuffers(1, &clip.buffer);
-  clip.buffer = 0;
   clip.seconds = seconds;
   clip.make = std::move(make);
   return {id};
 }
 
+AudioClip AudioSystem::addStreamedClip(const std::string& name, double seconds,
+                                       std::function<std::unique_ptr<PcmStream>()> open) {
+  if (!open || !(seconds > 0)) {
+    logLine("audio: clip '" + name + "' is empty; not added");
+    return {};
+  }
+  const int id = slotFor(name);
+  Clip& clip = clips_[id - 1];
+  clip.seconds = seconds;
+  clip.streamed = true;
+  clip.open = std::move(open);
+  return {id};
+}
+
 bool AudioSystem::clipMade(AudioClip clip) const {
   if (clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return false;
-  return !clips_[clip.id - 1].make;
+  const Clip& c = clips_[clip.id - 1];
+  return !c.make && !c.open;
+}
+
+size_t AudioSystem::clipSamplesMade(AudioClip clip) const {
+  if (clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return 0;
+  const Clip& c = clips_[clip.id - 1];
+  return c.streamed ? c.made.size() : c.madeSamples;
+}
+
+const std::vector<int16_t>& AudioSystem::streamedSamples(AudioClip clip) const {
+  static const std::vector<int16_t> none;
+  if (clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return none;
+  return clips_[clip.id - 1].made;
 }
 
 // Makes a lazy clip now; false when it came out empty or the device refused it.
 bool AudioSystem::realise(int id) {
   Clip& clip = clips_[id - 1];
+  if (clip.streamed) {
+    if (!clip.open) return clip.total > 0;
+    const auto open = std::move(clip.open);
+    clip.open = nullptr;
+    clip.stream = open();
+    if (clip.stream) {
+      clip.total = clip.stream->total();
+      clip.sampleRate = clip.stream->sampleRate();
+    }
+    if (!clip.stream || clip.total == 0 || clip.sampleRate < 1000 || clip.sampleRate > 384000) {
+      clip.stream.reset();
+      clip.total = 0;
+      logLine("audio: clip '" + nameOf(id) + "' came out empty; it stays silent");
+      return false;
+    }
+    clip.made.reserve(clip.total);
+    return true;
+  }
   if (!clip.make) return clip.buffer != 0;
-  std::string name;
-  for (const auto& [n, i] : clipIds_)
-    if (i == id) name = n;
+  const std::string name = nameOf(id);
   const Pcm pcm = clip.make();
   clip.make = nullptr;
   if (pcm.samples.empty() || pcm.sampleRate < 1000 || pcm.sampleRate > 384000) {
     logLine("audio: clip '" + name + "' came out empty; it stays silent");
     return false;
   }
+  clip.madeSamples = pcm.samples.size();
   return upload(clip, name, pcm);
+}
+
+// Makes the streamed clip up to upTo samples (at most its length).
+void AudioSystem::makeUpTo(Clip& c, size_t upTo) {
+  upTo = std::min(upTo, c.total);
+  float piece[kStreamPiece];
+  while (c.stream && c.made.size() < upTo) {
+    const size_t n = c.stream->next(piece, std::min(kStreamPiece, upTo - c.made.size()));
+    if (n == 0) {  // the stream ended short of the length it gave: that is the clip
+      c.total = c.made.size();
+      c.stream.reset();
+      break;
+    }
+    appendPcm16(piece, n, c.made);
+    if (c.made.size() >= c.total) c.stream.reset();  // complete: the maker's state goes
+  }
+}
+
+// Fills buffer with the voice's next piece and queues it; false when there is none (the end of
+// a clip that does not loop).
+bool AudioSystem::queuePiece(Voice& v, unsigned buffer) {
+  Clip& c = clips_[v.clip - 1];
+  makeUpTo(c, v.pos + kStreamPiece);
+  if (v.pos >= c.total) {
+    if (!v.loop || c.total == 0) return false;
+    v.pos = 0;
+  }
+  const size_t n = std::min(kStreamPiece, c.made.size() - v.pos);
+  if (n == 0) return false;
+  alBufferData(buffer, AL_FORMAT_MONO16, c.made.data() + v.pos, static_cast<ALsizei>(n * sizeof(int16_t)),
+               c.sampleRate);
+  alSourceQueueBuffers(v.source, 1, &buffer);
+  v.pos += n;
+  return true;
+}
+
+// Queues the first pieces and plays: the rest is made while those sound.
+void AudioSystem::startStream(Voice& v) {
+  alSourcei(v.source, AL_LOOPING, AL_FALSE);  // a loop is fed round again instead
+  if (v.pieces.empty()) {
+    v.pieces.resize(kStreamBuffers);
+    alGetError();
+    alGenBuffers(kStreamBuffers, v.pieces.data());
+    if (alGetError() != AL_NO_ERROR) {
+      v.pieces.clear();
+      logLine("audio: the sound device gave no buffers to stream '" + nameOf(v.clip) + "'; it stays silent");
+      return;
+    }
+  }
+  v.streaming = true;
+  v.pos = 0;
+  for (unsigned b : v.pieces)
+    if (!queuePiece(v, b)) break;
+  alSourcePlay(v.source);
+}
+
+// Refills the pieces the device has played; a voice that ran dry between updates carries on.
+void AudioSystem::feed(Voice& v) {
+  ALint played = 0;
+  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &played);
+  for (; played > 0; --played) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(v.source, 1, &b);
+    queuePiece(v, b);
+  }
+  ALint queued = 0;
+  alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+  if (queued == 0) {
+    v.streaming = false;  // played to its end
+    return;
+  }
+  if (!sourcePlaying(v.source)) alSourcePlay(v.source);
+}
+
+// Stops a voice's source and takes its queued pieces back.
+void AudioSystem::endStream(Voice& v) {
+  alSourceStop(v.source);
+  if (v.streaming) alSourcei(v.source, AL_BUFFER, 0);
+  v.streaming = false;
+}
+
+void AudioSystem::update() {
+  if (!context_) return;
+  for (Voice& v : voices_)
+    if (v.streaming && !v.held && v.clip > 0) feed(v);
+  if (masterVolume_ <= 0) return;
+  for (Clip& c : clips_)
+    if (c.stream) makeUpTo(c, c.made.size() + kStreamPiece);
 }
 
 AudioClip AudioSystem::findClip(const std::string& name) const {
@@ -201,12 +338,13 @@ double AudioSystem::clipSeconds(AudioClip clip) const {
 
 int AudioSystem::play(AudioClip clip, float volume, float pitch, bool loop) {
   if (!context_ || clip.id < 1 || clip.id > static_cast<int>(clips_.size())) return 0;
-  const bool hold = clips_[clip.id - 1].make && masterVolume_ <= 0;
+  const Clip& c = clips_[clip.id - 1];
+  const bool hold = (c.make || c.open) && masterVolume_ <= 0;
   if (!hold && !realise(clip.id)) return 0;
   const int slot = pickVoice();
   if (slot < 0) return 0;
   Voice& v = voices_[slot];
-  alSourceStop(v.source);
+  endStream(v);
   v.id = nextVoiceId_++;
   if (nextVoiceId_ <= 0) nextVoiceId_ = 1;
   v.clip = clip.id;
@@ -221,15 +359,24 @@ int AudioSystem::play(AudioClip clip, float volume, float pitch, bool loop) {
 }
 
 void AudioSystem::startSource(Voice& v) {
-  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(clips_[v.clip - 1].buffer));
-  alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+  alSourceStop(v.source);
+  alSourcei(v.source, AL_BUFFER, 0);
   alSourcef(v.source, AL_GAIN, v.volume);
   alSourcef(v.source, AL_PITCH, v.pitch);
+  if (clips_[v.clip - 1].streamed) {
+    startStream(v);
+    return;
+  }
+  v.streaming = false;
+  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(clips_[v.clip - 1].buffer));
+  alSourcei(v.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
   alSourcePlay(v.source);
 }
 
 bool AudioSystem::voiceBusy(const Voice& v) const {
   if (v.held) return v.loop || clockSeconds() < v.heldUntil;
+  // A stream that ran dry between updates is still going: the next update restarts it.
+  if (v.streaming) return v.loop || v.pos < clips_[v.clip - 1].total || sourcePlaying(v.source);
   return sourcePlaying(v.source);
 }
 
@@ -274,14 +421,14 @@ AudioSystem::Voice* AudioSystem::findVoice(int voice) {
 void AudioSystem::stop(int voice) {
   if (Voice* v = findVoice(voice)) {
     v->held = false;
-    alSourceStop(v->source);
+    endStream(*v);
   }
 }
 
 void AudioSystem::stopAll() {
   for (Voice& v : voices_) {
     v.held = false;
-    alSourceStop(v.source);
+    endStream(v);
   }
 }
 
@@ -318,6 +465,7 @@ void AudioSystem::stopClipVoices(int clip) {
     v.held = false;
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);  // a buffer still attached cannot be deleted
+    v.streaming = false;
     v.clip = 0;
   }
 }

@@ -4,6 +4,7 @@
 // nothing, and the system says so once in the log. One AudioSystem is live at a time.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,10 @@ struct AudioClip {
 class AudioSystem {
 public:
   static constexpr int kVoices = 16;
+  // A streaming voice keeps kStreamBuffers pieces of kStreamPiece samples queued: about half a
+  // second at 44.1 kHz, so a slow frame does not empty it.
+  static constexpr size_t kStreamPiece = 4096;
+  static constexpr int kStreamBuffers = 6;
 
   // Opens the named output device; "" opens the default one.
   explicit AudioSystem(const std::string& deviceName = "");
@@ -41,8 +46,22 @@ public:
   // silent system, and a loop played while muted waits, unmade, until the volume comes back.
   // seconds is its length, known before it is made.
   AudioClip addLazyClip(const std::string& name, double seconds, std::function<Pcm()> make);
-  // Whether the clip's samples exist (a lazy clip not yet played has none).
+  // Registers a clip that streams (the music): at its first play with the sound on, open() gives
+  // the stream it is made from, a piece at a time; the voice starts as soon as its first pieces
+  // are queued, and update() feeds it and makes the rest ahead. Made samples are kept, so a loop
+  // and every later play use them. Silent and muted systems make nothing, as for lazy clips.
+  AudioClip addStreamedClip(const std::string& name, double seconds,
+                            std::function<std::unique_ptr<PcmStream>()> open);
+  // Once a frame: refills the queues of streaming voices (restarting one that ran dry) and makes
+  // one piece more of every streamed clip still being made.
+  void update();
+  // Whether the clip's samples exist (a lazy clip not yet played has none; a streamed clip counts
+  // once it has begun to be made).
   bool clipMade(AudioClip clip) const;
+  // Samples made so far of a streamed clip; a clip made whole answers its length once made.
+  size_t clipSamplesMade(AudioClip clip) const;
+  // The made samples of a streamed clip as they go to the device (empty for other clips).
+  const std::vector<int16_t>& streamedSamples(AudioClip clip) const;
   // The clip of that name, or an invalid one.
   AudioClip findClip(const std::string& name) const;
   // Length in seconds (0 for an invalid clip).
@@ -69,6 +88,14 @@ private:
     unsigned buffer = 0;
     double seconds = 0;
     std::function<Pcm()> make;  // set until a lazy clip is made
+    // A streamed clip: open is set until it is first played, stream while it is being made.
+    bool streamed = false;
+    std::function<std::unique_ptr<PcmStream>()> open;
+    std::unique_ptr<PcmStream> stream;
+    std::vector<int16_t> made;
+    size_t total = 0;  // samples in the whole clip, known once opened
+    int sampleRate = 44100;
+    size_t madeSamples = 0;  // of a clip made whole
   };
   struct Voice {
     unsigned source = 0;
@@ -81,9 +108,20 @@ private:
     bool held = false;
     double heldUntil = 0;
     float volume = 1, pitch = 1;
+    // Fed piece by piece from a streamed clip: pos is the next sample to queue.
+    bool streaming = false;
+    size_t pos = 0;
+    std::vector<unsigned> pieces;  // the voice's own buffers, made at its first stream
   };
   bool upload(Clip& clip, const std::string& name, const Pcm& pcm);
+  int slotFor(const std::string& name);
+  std::string nameOf(int clip) const;
   bool realise(int clip);
+  void makeUpTo(Clip& clip, size_t upTo);
+  bool queuePiece(Voice& v, unsigned buffer);
+  void startStream(Voice& v);
+  void feed(Voice& v);
+  void endStream(Voice& v);
   void startSource(Voice& v);
   bool voiceBusy(const Voice& v) const;
   void releaseHeldLoops();

@@ -5,13 +5,18 @@
 
 namespace rb {
 
-std::vector<int16_t> toPcm16(const Pcm& pcm) {
-  std::vector<int16_t> out;
-  out.reserve(pcm.samples.size());
-  for (float s : pcm.samples) {
+void appendPcm16(const float* samples, size_t count, std::vector<int16_t>& out) {
+  out.reserve(out.size() + count);
+  for (size_t i = 0; i < count; ++i) {
+    const float s = samples[i];
     const float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     out.push_back(static_cast<int16_t>(std::lround(c * 32767.0f)));
   }
+}
+
+std::vector<int16_t> toPcm16(const Pcm& pcm) {
+  std::vector<int16_t> out;
+  appendPcm16(pcm.samples.data(), pcm.samples.size(), out);
   return out;
 }
 

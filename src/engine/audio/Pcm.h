@@ -1,6 +1,7 @@
 #pragma once
 // A mono sound as float samples in [-1, 1]; it becomes 16-bit only when it leaves the game
 // (OpenAL buffers, WAV files), so a clipped sample is still visible here.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,8 +16,21 @@ struct Pcm {
   }
 };
 
+// A clip whose samples are made in order, a piece at a time (music that starts before it is all
+// made).
+class PcmStream {
+public:
+  virtual ~PcmStream() = default;
+  virtual int sampleRate() const = 0;
+  // Samples in the whole clip.
+  virtual size_t total() const = 0;
+  // Makes up to n more samples into out; answers how many (0 once the clip is complete).
+  virtual size_t next(float* out, size_t n) = 0;
+};
+
 // Rounds to 16-bit, clamping anything outside [-1, 1].
 std::vector<int16_t> toPcm16(const Pcm& pcm);
+void appendPcm16(const float* samples, size_t count, std::vector<int16_t>& out);
 // The largest absolute sample (0 for an empty clip).
 float peakOf(const Pcm& pcm);
 // Root mean square of all samples (0 for an empty clip).

@@ -96,6 +96,15 @@ Pcm SoundBook::make(std::string_view name) const {
   return pcm;
 }
 
+std::unique_ptr<PcmStream> SoundBook::stream(std::string_view name) const {
+  const int i = indexOf(name);
+  if (i < 0 || !SoundSynth::canStream(recipes_[i])) return nullptr;
+  std::string problem;
+  std::unique_ptr<PcmStream> s = SoundSynth::stream(recipes_[i], instruments_, path_ + ": /sounds/" + std::to_string(i), &problem);
+  if (!s) logLine("sounds: " + problem + "; \"" + std::string(name) + "\" stays silent");
+  return s;
+}
+
 double SoundBook::seconds(std::string_view name) const {
   const int i = indexOf(name);
   return i >= 0 ? seconds_[i] : 0.0;
@@ -110,7 +119,10 @@ int SoundBook::addAll(AudioSystem& audio) const {
   int added = 0;
   for (size_t i = 0; i < names_.size(); ++i) {
     const std::string name = names_[i];
-    if (audio.addLazyClip(name, seconds_[i], [this, name] { return make(name); }).valid()) ++added;
+    const AudioClip clip = SoundSynth::canStream(recipes_[i])
+                               ? audio.addStreamedClip(name, seconds_[i], [this, name] { return stream(name); })
+                               : audio.addLazyClip(name, seconds_[i], [this, name] { return make(name); });
+    if (clip.valid()) ++added;
   }
   return added;
 }

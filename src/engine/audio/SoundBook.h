@@ -4,6 +4,7 @@
 // The synthesiser makes each clip from its recipe when it is first asked for (loading only checks
 // the recipes), and a made clip is kept in the disk cache; the engine names no sound of its own.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +33,15 @@ public:
   // The clip of that name, from the cache when a sound file there checks out, else synthesised
   // (and stored); an empty Pcm for an unknown name.
   Pcm make(std::string_view name) const;
+  // The clip made a piece at a time, for a sound with a fixed "gain" (the music); null for any
+  // other name. Streams are not cached: the synthesiser makes music far faster than it plays.
+  std::unique_ptr<PcmStream> stream(std::string_view name) const;
   // Its length in seconds, known without making it (0 for an unknown name).
   double seconds(std::string_view name) const;
   // Music, meant to be played with loop on.
   bool isLoop(std::string_view name) const;
-  // Registers every clip with audio under its name, to be made when first played; answers how
-  // many were added. The book must outlive audio's use of them.
+  // Registers every clip with audio under its name, to be made when first played (those that
+  // can stream, as streams); answers how many were added. The book must outlive audio's use of them.
   int addAll(AudioSystem& audio) const;
 
 private:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace rb {
@@ -13,10 +15,7 @@ using Json = nlohmann::json;
 constexpr double kRate = SoundSynth::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 
-using Buffer = std::vector<float>;
-
 size_t sampleAt(double seconds) { return static_cast<size_t>(std::lround(seconds * kRate)); }
-Buffer silence(double seconds) { return Buffer(sampleAt(seconds), 0.0f); }
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 // Fixed-seed xorshift, so the noise is the same on every run.
@@ -87,9 +86,9 @@ struct Span {
   size_t from = 0;
   size_t count = 0;
 };
-Span spanOf(const Buffer& b, double start, double length) {
+Span spanOf(size_t clipSamples, double start, double length) {
   const size_t from = sampleAt(start);
-  const size_t to = std::min(b.size(), sampleAt(start + length));
+  const size_t to = std::min(clipSamples, sampleAt(start + length));
   return from < to ? Span{from, to - from} : Span{};
 }
 
@@ -115,56 +114,73 @@ private:
   double k_, y1_, y2_;
 };
 
-void addSteadyTone(Buffer& b, const Span& s, const Tone& t) {
-  std::vector<SineRun> sines;
-  std::vector<double> gains, steps;
-  for (const Partial& p : t.partials) {
-    sines.emplace_back(t.freq * p.ratio);
-    gains.push_back(p.amp);
-    steps.push_back(decayStep(p.decay));
-  }
-  EnvelopeRun env(t.env, s.count);
-  for (size_t i = 0; i < s.count; ++i) {
-    double v = 0;
-    for (size_t p = 0; p < sines.size(); ++p) {
-      v += gains[p] * sines[p].next();
-      gains[p] *= steps[p];
-    }
-    b[s.from + i] += static_cast<float>(t.amp * env.next() * v);
-  }
-}
+// Each sounding is made by a runner whose state carries from one piece of the clip to the next,
+// so a clip made a piece at a time has exactly the samples of one made whole.
+class Runner {
+public:
+  virtual ~Runner() = default;
+  // Adds the sounding's next n samples to out.
+  virtual void add(float* out, size_t n) = 0;
+};
 
-void addGlidingTone(Buffer& b, const Span& s, const Tone& t) {
-  std::vector<double> phase(t.partials.size(), 0.0);
-  std::vector<double> gains, steps;
-  for (const Partial& p : t.partials) {
-    gains.push_back(p.amp);
-    steps.push_back(decayStep(p.decay));
-  }
-  const double glideStep = decayStep(t.glideTime);
-  double glide = 1;  // share of the start pitch still left
-  EnvelopeRun env(t.env, s.count);
-  for (size_t i = 0; i < s.count; ++i) {
-    const double f = t.glideTo + (t.freq - t.glideTo) * glide;
-    glide *= glideStep;
-    double v = 0;
-    for (size_t p = 0; p < phase.size(); ++p) {
-      v += gains[p] * std::sin(phase[p]);
-      gains[p] *= steps[p];
-      phase[p] += kTwoPi * f * t.partials[p].ratio / kRate;
-      if (phase[p] >= kTwoPi) phase[p] -= kTwoPi;
+class SteadyToneRun : public Runner {
+public:
+  SteadyToneRun(const Tone& t, size_t count) : amp_(t.amp), env_(t.env, count) {
+    for (const Partial& p : t.partials) {
+      sines_.emplace_back(t.freq * p.ratio);
+      gains_.push_back(p.amp);
+      steps_.push_back(decayStep(p.decay));
     }
-    b[s.from + i] += static_cast<float>(t.amp * env.next() * v);
   }
-}
+  void add(float* out, size_t n) override {
+    for (size_t i = 0; i < n; ++i) {
+      double v = 0;
+      for (size_t p = 0; p < sines_.size(); ++p) {
+        v += gains_[p] * sines_[p].next();
+        gains_[p] *= steps_[p];
+      }
+      out[i] += static_cast<float>(amp_ * env_.next() * v);
+    }
+  }
 
-void addTone(Buffer& b, double start, double length, const Tone& t) {
-  const Span s = spanOf(b, start, length);
-  if (t.glideTo > 0)
-    addGlidingTone(b, s, t);
-  else
-    addSteadyTone(b, s, t);
-}
+private:
+  double amp_;
+  std::vector<SineRun> sines_;
+  std::vector<double> gains_, steps_;
+  EnvelopeRun env_;
+};
+
+class GlidingToneRun : public Runner {
+public:
+  GlidingToneRun(const Tone& t, size_t count)
+      : t_(t), phase_(t.partials.size(), 0.0), glideStep_(decayStep(t.glideTime)), env_(t.env, count) {
+    for (const Partial& p : t.partials) {
+      gains_.push_back(p.amp);
+      steps_.push_back(decayStep(p.decay));
+    }
+  }
+  void add(float* out, size_t n) override {
+    for (size_t i = 0; i < n; ++i) {
+      const double f = t_.glideTo + (t_.freq - t_.glideTo) * glide_;
+      glide_ *= glideStep_;
+      double v = 0;
+      for (size_t p = 0; p < phase_.size(); ++p) {
+        v += gains_[p] * std::sin(phase_[p]);
+        gains_[p] *= steps_[p];
+        phase_[p] += kTwoPi * f * t_.partials[p].ratio / kRate;
+        if (phase_[p] >= kTwoPi) phase_[p] -= kTwoPi;
+      }
+      out[i] += static_cast<float>(t_.amp * env_.next() * v);
+    }
+  }
+
+private:
+  Tone t_;
+  std::vector<double> phase_, gains_, steps_;
+  double glideStep_;
+  double glide_ = 1;  // share of the start pitch still left
+  EnvelopeRun env_;
+};
 
 struct NoiseBurst {
   double amp = 1;
@@ -174,26 +190,24 @@ struct NoiseBurst {
   uint32_t seed = 1;
 };
 
-void addNoise(Buffer& b, double start, double length, const NoiseBurst& n) {
-  const Span s = spanOf(b, start, length);
-  Noise noise(n.seed);
-  EnvelopeRun env(n.env, s.count);
-  double low = 0;
-  for (size_t i = 0; i < s.count; ++i) {
-    const double x = noise.next();
-    low += n.smooth * (x - low);
-    const double v = n.highPass ? x - low : low;
-    b[s.from + i] += static_cast<float>(n.amp * env.next() * v);
+class NoiseRun : public Runner {
+public:
+  NoiseRun(const NoiseBurst& n, size_t count) : n_(n), noise_(n.seed), env_(n.env, count) {}
+  void add(float* out, size_t n) override {
+    for (size_t i = 0; i < n; ++i) {
+      const double x = noise_.next();
+      low_ += n_.smooth * (x - low_);
+      const double v = n_.highPass ? x - low_ : low_;
+      out[i] += static_cast<float>(n_.amp * env_.next() * v);
+    }
   }
-}
 
-void normalise(Buffer& b, float peak) {
-  float top = 0;
-  for (float s : b) top = std::max(top, std::fabs(s));
-  if (top <= 0) return;
-  const float k = peak / top;
-  for (float& s : b) s *= k;
-}
+private:
+  NoiseBurst n_;
+  Noise noise_;
+  EnvelopeRun env_;
+  double low_ = 0;
+};
 
 // Noise through a band-pass whose centre rises from low to high and back, under a sin² swell.
 struct NoiseSweep {
@@ -202,22 +216,57 @@ struct NoiseSweep {
   uint32_t seed = 1;
 };
 
-void addSweep(Buffer& b, double start, double length, const NoiseSweep& w) {
-  const Span s = spanOf(b, start, length);
-  if (s.count < 2) return;
-  constexpr double kPi = 3.14159265358979;
-  Noise noise(w.seed);
-  double low = 0, band = 0;
-  for (size_t i = 0; i < s.count; ++i) {
-    const double x = static_cast<double>(i) / static_cast<double>(s.count - 1);  // 0..1
-    const double centre = w.low + (w.high - w.low) * std::sin(kPi * x);
-    const double f = 2 * std::sin(kPi * centre / kRate);
-    const double high = noise.next() - low - 0.5 * band;  // state-variable filter, Q 2
-    band += f * high;
-    low += f * band;
-    const double env = std::pow(std::sin(kPi * x), 2);
-    b[s.from + i] += static_cast<float>(env * band);
+class SweepRun : public Runner {
+public:
+  SweepRun(const NoiseSweep& w, size_t count) : w_(w), noise_(w.seed), count_(count) {}
+  void add(float* out, size_t n) override {
+    constexpr double kPi = 3.14159265358979;
+    for (size_t k = 0; k < n; ++k, ++i_) {
+      const double x = static_cast<double>(i_) / static_cast<double>(count_ - 1);  // 0..1
+      const double centre = w_.low + (w_.high - w_.low) * std::sin(kPi * x);
+      const double f = 2 * std::sin(kPi * centre / kRate);
+      const double high = noise_.next() - low_ - 0.5 * band_;  // state-variable filter, Q 2
+      band_ += f * high;
+      low_ += f * band_;
+      const double env = std::pow(std::sin(kPi * x), 2);
+      out[k] += static_cast<float>(env * band_);
+    }
   }
+
+private:
+  NoiseSweep w_;
+  Noise noise_;
+  size_t count_;
+  size_t i_ = 0;
+  double low_ = 0, band_ = 0;
+};
+
+// One sounding of a part, placed in the clip.
+struct Sounding {
+  enum class Kind { Tone, Noise, Sweep } kind = Kind::Tone;
+  Span span;
+  Tone tone;
+  NoiseBurst noise;
+  NoiseSweep sweep;
+
+  std::unique_ptr<Runner> start() const {
+    switch (kind) {
+      case Kind::Tone:
+        if (tone.glideTo > 0) return std::make_unique<GlidingToneRun>(tone, span.count);
+        return std::make_unique<SteadyToneRun>(tone, span.count);
+      case Kind::Noise: return std::make_unique<NoiseRun>(noise, span.count);
+      case Kind::Sweep: return std::make_unique<SweepRun>(sweep, span.count);
+    }
+    return nullptr;
+  }
+};
+
+void normalise(std::vector<float>& b, float peak) {
+  float top = 0;
+  for (float s : b) top = std::max(top, std::fabs(s));
+  if (top <= 0) return;
+  const float k = peak / top;
+  for (float& s : b) s *= k;
 }
 
 
@@ -434,7 +483,16 @@ std::vector<double> pitchesOf(const Hit& h, const Tone& t, const std::string& wh
   return out;
 }
 
-void addPart(Buffer& b, const Json& part, const std::string& where, double unit, Reader& r) {
+// A sounding of kind k over [start, start + length) of the clip; one that would make no
+// sample is left out.
+void place(std::vector<Sounding>& out, size_t clipSamples, double start, double length, Sounding sounding) {
+  sounding.span = spanOf(clipSamples, start, length);
+  const size_t fewest = sounding.kind == Sounding::Kind::Sweep ? 2 : 1;
+  if (sounding.span.count >= fewest) out.push_back(std::move(sounding));
+}
+
+void addPart(std::vector<Sounding>& out, size_t clipSamples, const Json& part, const std::string& where, double unit,
+             Reader& r) {
   if (!part.is_object()) {
     r.fail(where, "expected a part object");
     return;
@@ -453,9 +511,11 @@ void addPart(Buffer& b, const Json& part, const std::string& where, double unit,
     const Tone base = r.tone(part["tone"], where + "/tone");
     for (const Hit& h : hits)
       for (double hz : pitchesOf(h, base, where, r)) {
-        Tone t = base;
-        t.freq = hz;
-        if (!r.failed()) addTone(b, h.at * unit, length, t);
+        Sounding t;
+        t.kind = Sounding::Kind::Tone;
+        t.tone = base;
+        t.tone.freq = hz;
+        if (!r.failed()) place(out, clipSamples, h.at * unit, length, std::move(t));
       }
     return;
   }
@@ -463,69 +523,147 @@ void addPart(Buffer& b, const Json& part, const std::string& where, double unit,
   if (part.contains("noise")) {
     const NoiseBurst base = r.noise(part["noise"], where + "/noise");
     for (size_t i = 0; i < hits.size() && !r.failed(); ++i) {
-      NoiseBurst n = base;
-      n.seed = base.seed + static_cast<uint32_t>(i);  // each hit sounds a little different
-      addNoise(b, hits[i].at * unit, length, n);
+      Sounding n;
+        n.kind = Sounding::Kind::Noise;
+      n.noise = base;
+      n.noise.seed = base.seed + static_cast<uint32_t>(i);  // each hit sounds a little different
+      place(out, clipSamples, hits[i].at * unit, length, std::move(n));
     }
     return;
   }
   const NoiseSweep base = r.sweep(part["sweep"], where + "/sweep");
   for (size_t i = 0; i < hits.size() && !r.failed(); ++i) {
-    NoiseSweep w = base;
-    w.seed = base.seed + static_cast<uint32_t>(i);
-    addSweep(b, hits[i].at * unit, length, w);
+    Sounding w;
+        w.kind = Sounding::Kind::Sweep;
+    w.sweep = base;
+    w.sweep.seed = base.seed + static_cast<uint32_t>(i);
+    place(out, clipSamples, hits[i].at * unit, length, std::move(w));
   }
 }
 
 }  // namespace
 
+// The soundings of a recipe in the order a whole clip adds them, and those being made now.
+struct SynthStream::Plan {
+  std::vector<Sounding> soundings;
+  std::vector<size_t> byStart;  // indices into soundings, earliest start first
+  size_t nextStart = 0;         // in byStart
+  std::vector<std::pair<size_t, std::unique_ptr<Runner>>> running;  // by index into soundings
+  size_t total = 0;
+  size_t done = 0;
+  bool fixedGain = false;  // else the caller normalises the finished clip to its peak
+  float gain = 1;
+  float peak = 1;
+};
+
 namespace {
 
-// Reads the whole recipe, checking every part; with samples false the parts land in an empty
-// buffer, so the recipe is checked and measured without the cost of making it.
-bool run(const Json& recipe, const Json& instruments, const std::string& path, bool samples, Pcm* out,
-         double* seconds, std::string* error) {
+// Reads the whole recipe, checking every part, into a plan of its soundings; nothing is made.
+bool readPlan(const Json& recipe, const Json& instruments, const std::string& path, SynthStream::Plan& plan,
+              std::string* error) {
   Reader r(instruments, path);
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return false;
   };
   if (!recipe.is_object()) return fail(path + ": expected a sound object");
-  r.onlyKeys(recipe, "", {"name", "length", "tempo", "peak", "loop", "parts"});
+  r.onlyKeys(recipe, "", {"name", "length", "tempo", "peak", "gain", "loop", "parts"});
   const double unit = recipe.contains("tempo") ? 60.0 / r.number(recipe, "tempo", "", 60, 1, 1000) : 1.0;
   if (!recipe.contains("length")) r.fail("", "expected \"length\" (seconds, or beats with \"tempo\")");
-  if (!recipe.contains("peak")) r.fail("", "expected \"peak\", the level the sound is normalised to");
+  if (recipe.contains("peak") && recipe.contains("gain")) r.fail("", "give \"peak\" or \"gain\", not both");
+  if (!recipe.contains("peak") && !recipe.contains("gain"))
+    r.fail("", "expected \"peak\", the level the sound is normalised to (or \"gain\", a fixed factor)");
   const double length = r.number(recipe, "length", "", 0, 0.001, 1e6) * unit;
-  const double peak = r.number(recipe, "peak", "", 1, 0.001, 1);
+  plan.peak = static_cast<float>(r.number(recipe, "peak", "", 1, 0.001, 1));
+  plan.fixedGain = recipe.contains("gain");
+  plan.gain = static_cast<float>(r.number(recipe, "gain", "", 1, 0.001, 100));
   if (!r.failed() && length > SoundSynth::kMaxSeconds)
     r.fail("/length", "longer than " + std::to_string(static_cast<int>(SoundSynth::kMaxSeconds)) + " seconds");
   if (!recipe.contains("parts") || !recipe["parts"].is_array() || recipe["parts"].empty())
     r.fail("/parts", "expected a list of parts");
   if (r.failed()) return fail(r.error());
-  Buffer b = silence(samples ? length : 0);
+  plan.total = sampleAt(length);
   const Json& parts = recipe["parts"];
-  for (size_t i = 0; i < parts.size() && !r.failed(); ++i) addPart(b, parts[i], "/parts/" + std::to_string(i), unit, r);
+  for (size_t i = 0; i < parts.size() && !r.failed(); ++i)
+    addPart(plan.soundings, plan.total, parts[i], "/parts/" + std::to_string(i), unit, r);
   if (r.failed()) return fail(r.error());
-  normalise(b, static_cast<float>(peak));
-  if (seconds) *seconds = static_cast<double>(sampleAt(length)) / kRate;
-  if (out) {
-    out->sampleRate = SoundSynth::kSampleRate;
-    out->samples = std::move(b);
-  }
+  plan.byStart.resize(plan.soundings.size());
+  for (size_t i = 0; i < plan.byStart.size(); ++i) plan.byStart[i] = i;
+  std::stable_sort(plan.byStart.begin(), plan.byStart.end(),
+                   [&](size_t a, size_t b) { return plan.soundings[a].span.from < plan.soundings[b].span.from; });
   return true;
 }
 
 }  // namespace
 
+SynthStream::SynthStream(std::unique_ptr<Plan> plan) : plan_(std::move(plan)) {}
+SynthStream::~SynthStream() = default;
+
+int SynthStream::sampleRate() const { return SoundSynth::kSampleRate; }
+size_t SynthStream::total() const { return plan_->total; }
+size_t SynthStream::made() const { return plan_->done; }
+
+size_t SynthStream::next(float* out, size_t n) {
+  Plan& p = *plan_;
+  n = std::min(n, p.total - p.done);
+  if (n == 0) return 0;
+  const size_t from = p.done, to = p.done + n;
+  std::fill(out, out + n, 0.0f);
+  for (; p.nextStart < p.byStart.size() && p.soundings[p.byStart[p.nextStart]].span.from < to; ++p.nextStart) {
+    const size_t index = p.byStart[p.nextStart];
+    const auto at = std::upper_bound(p.running.begin(), p.running.end(), index,
+                                     [](size_t i, const auto& r) { return i < r.first; });
+    p.running.emplace(at, index, p.soundings[index].start());
+  }
+  // In sounding order, so every sample sums its parts in the same order as a whole clip.
+  for (auto& [index, runner] : p.running) {
+    const Span& s = p.soundings[index].span;
+    const size_t a = std::max(s.from, from), b = std::min(s.from + s.count, to);
+    if (a < b) runner->add(out + (a - from), b - a);
+  }
+  std::erase_if(p.running, [&](const auto& r) {
+    const Span& s = p.soundings[r.first].span;
+    return s.from + s.count <= to;
+  });
+  if (p.fixedGain)
+    for (size_t i = 0; i < n; ++i) out[i] *= p.gain;
+  p.done = to;
+  return n;
+}
+
 Pcm SoundSynth::render(const Json& recipe, const Json& instruments, const std::string& path, std::string* error) {
+  auto plan = std::make_unique<SynthStream::Plan>();
+  if (!readPlan(recipe, instruments, path, *plan, error)) return Pcm{};
+  const bool normalised = !plan->fixedGain;
+  const float peak = plan->peak;
+  SynthStream whole(std::move(plan));
   Pcm pcm;
-  if (!run(recipe, instruments, path, true, &pcm, nullptr, error)) return Pcm{};
+  pcm.sampleRate = kSampleRate;
+  pcm.samples.resize(whole.total());
+  whole.next(pcm.samples.data(), pcm.samples.size());
+  if (normalised) normalise(pcm.samples, peak);
   return pcm;
 }
 
 bool SoundSynth::check(const Json& recipe, const Json& instruments, const std::string& path, double* seconds,
                        std::string* error) {
-  return run(recipe, instruments, path, false, nullptr, seconds, error);
+  SynthStream::Plan plan;
+  if (!readPlan(recipe, instruments, path, plan, error)) return false;
+  if (seconds) *seconds = static_cast<double>(plan.total) / kRate;
+  return true;
+}
+
+bool SoundSynth::canStream(const Json& recipe) { return recipe.is_object() && recipe.contains("gain"); }
+
+std::unique_ptr<SynthStream> SoundSynth::stream(const Json& recipe, const Json& instruments, const std::string& path,
+                                                std::string* error) {
+  auto plan = std::make_unique<SynthStream::Plan>();
+  if (!readPlan(recipe, instruments, path, *plan, error)) return nullptr;
+  if (!plan->fixedGain) {
+    if (error) *error = path + ": a sound normalised to its \"peak\" is made whole; give it a \"gain\" to stream it";
+    return nullptr;
+  }
+  return std::unique_ptr<SynthStream>(new SynthStream(std::move(plan)));
 }
 
 }  // namespace rb

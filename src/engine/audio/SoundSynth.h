@@ -4,6 +4,8 @@
 // of parts: tones (partials, envelope, pitch glide), noise bursts (filtered, seeded) and noise
 // sweeps, each placed once, at a list of times, or as a track of notes on a beat grid. The
 // format is described in docs/SOUNDS.md.
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,27 @@
 #include "engine/audio/Pcm.h"
 
 namespace rb {
+
+// A recipe made a piece at a time, from its start: the samples are exactly those of the whole
+// clip render() makes. Only a recipe with a fixed "gain" streams: a "peak" needs the finished
+// clip before its first sample can be scaled.
+class SynthStream : public PcmStream {
+public:
+  struct Plan;
+  explicit SynthStream(std::unique_ptr<Plan> plan);
+  ~SynthStream() override;
+  SynthStream(const SynthStream&) = delete;
+  SynthStream& operator=(const SynthStream&) = delete;
+
+  int sampleRate() const override;
+  size_t total() const override;
+  size_t next(float* out, size_t n) override;
+  // Samples made so far.
+  size_t made() const;
+
+private:
+  std::unique_ptr<Plan> plan_;
+};
 
 class SoundSynth {
 public:
@@ -25,6 +48,11 @@ public:
   // Checks a recipe as render does and gives its length in seconds, without making a sample.
   static bool check(const nlohmann::json& recipe, const nlohmann::json& instruments, const std::string& path,
                     double* seconds, std::string* error);
+  // Whether the recipe sets a fixed "gain" and so can be streamed (it is not checked here).
+  static bool canStream(const nlohmann::json& recipe);
+  // The recipe as a stream; null and a message as render gives, or for a recipe without "gain".
+  static std::unique_ptr<SynthStream> stream(const nlohmann::json& recipe, const nlohmann::json& instruments,
+                                             const std::string& path, std::string* error);
 };
 
 }  // namespace rb

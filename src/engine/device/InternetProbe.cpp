@@ -1,10 +1,11 @@
 #include "engine/device/InternetProbe.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -22,6 +23,48 @@ size_t keepBodyStart(char* data, size_t size, size_t count, void* body) {
 
 int onProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<std::atomic<bool>*>(cancel)->load() ? 1 : 0;  // non-zero aborts
+}
+
+// libcurl is opened by the first probe's worker, not at process start: with its TLS, LDAP and
+// Kerberos libraries it is about thirty shared objects that every start would otherwise load
+// and relocate (some 10 ms here), and the main thread never waits for them.
+struct Curl {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  std::string missing;  // why the library cannot be used; "" when it can
+};
+
+template <typename F>
+bool bind(void* lib, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  return fn != nullptr;
+}
+
+// Opened once and kept for the rest of the run. Global set-up is not safe to race with other
+// threads using libcurl; only probe workers use it, and the first of them runs it here, once.
+const Curl& curlLibrary() {
+  static const Curl curl = [] {
+    Curl c;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      c.missing = std::string("libcurl cannot be loaded: ") + (why ? why : "libcurl.so.4 not found");
+      return c;
+    }
+    const bool all = bind(lib, "curl_global_init", c.globalInit) && bind(lib, "curl_easy_init", c.easyInit) &&
+                     bind(lib, "curl_easy_setopt", c.easySetopt) && bind(lib, "curl_easy_perform", c.easyPerform) &&
+                     bind(lib, "curl_easy_getinfo", c.easyGetinfo) && bind(lib, "curl_easy_cleanup", c.easyCleanup) &&
+                     bind(lib, "curl_easy_strerror", c.easyStrerror);
+    if (!all) c.missing = "libcurl.so.4 lacks the functions the probe needs";
+    else if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) c.missing = "libcurl could not set itself up";
+    return c;
+  }();
+  return curl;
 }
 
 }  // namespace
@@ -47,10 +90,6 @@ bool InternetProbe::start(const std::string& url, double timeoutSeconds) {
   }
   if (!std::isfinite(timeoutSeconds) || timeoutSeconds <= 0) timeoutSeconds = kDefaultTimeoutSeconds;
   const long timeoutMs = std::lround(std::min(timeoutSeconds, 120.0) * 1000);
-
-  // Global set-up is not safe to race with other threads, so it happens here, once.
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   cancel_ = false;
   status_ = 0;
@@ -83,36 +122,41 @@ void InternetProbe::finish(State state, int status, std::string detail) {
 
 // On the worker thread: no logging here, the log belongs to the main thread.
 void InternetProbe::run(std::string url, long timeoutMs) {
-  CURL* curl = curl_easy_init();
+  const Curl& lib = curlLibrary();
+  if (!lib.missing.empty()) {
+    finish(State::Unreachable, 0, lib.missing);
+    return;
+  }
+  CURL* curl = lib.easyInit();
   if (!curl) {
     finish(State::Unreachable, 0, "libcurl could not start a request");
     return;
   }
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a portal's redirect is no internet
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Ragblade");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBodyStart);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body_);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel_);
+  lib.easySetopt(curl, CURLOPT_URL, url.c_str());
+  lib.easySetopt(curl, CURLOPT_ERRORBUFFER, error);
+  lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
+  lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a portal's redirect is no internet
+  lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib.easySetopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  lib.easySetopt(curl, CURLOPT_USERAGENT, "Ragblade");
+  lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, keepBodyStart);
+  lib.easySetopt(curl, CURLOPT_WRITEDATA, &body_);
+  lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  lib.easySetopt(curl, CURLOPT_XFERINFODATA, &cancel_);
 
-  const CURLcode rc = curl_easy_perform(curl);
+  const CURLcode rc = lib.easyPerform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  lib.easyCleanup(curl);
 
   if (rc != CURLE_OK) {
     const std::string why = rc == CURLE_ABORTED_BY_CALLBACK ? "cancelled"
                           : error[0]                        ? error
-                                                            : curl_easy_strerror(rc);
+                                                            : lib.easyStrerror(rc);
     finish(State::Unreachable, static_cast<int>(status), why);
   } else if (status >= 200 && status <= 299) {
     finish(State::Reachable, static_cast<int>(status), "HTTP " + std::to_string(status));

@@ -24,7 +24,8 @@ public:
   // Starts a request to url that gives up after timeoutSeconds (a time-out that is not a
   // positive number means kDefaultTimeoutSeconds; at most 120). Returns false while an
   // earlier probe is still pending (it carries on), or when url is not http or https: then
-  // the state is Unreachable at once and a log line says why.
+  // the state is Unreachable at once and a log line says why. Without libcurl on the machine
+  // the probe ends Unreachable and detail() says so.
   bool start(const std::string& url, double timeoutSeconds = kDefaultTimeoutSeconds);
   // Where the latest probe stands; never blocks.
   State poll();

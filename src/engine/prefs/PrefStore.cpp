@@ -326,7 +326,30 @@ void PrefStore::keepFilesOnClose(bool keep) {
   sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
 }
 
+// Folds the log into the file, as a close does, then starts the log afresh with one page and keeps
+// it: the next run's first save appends to a log that already exists with its header on disk,
+// instead of creating it again with a file sync and a folder sync in the middle of loading a scene.
+// Any step that fails leaves the usual close to do its work; nothing written is at stake here.
+void PrefStore::leaveLogStarted() {
+  if (!db_ || !putInt_ || sqlite3_db_readonly(db_, "main") == 1) return;
+  if (sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) return;
+  int version = 0;
+  {
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(s.stmt) != SQLITE_ROW)
+      return;
+    version = sqlite3_column_int(s.stmt, 0);
+  }
+  // Writing the header field back as it is changes nothing but puts one page in the new log,
+  // which the size limit cuts down to that page.
+  const std::string same = "PRAGMA journal_size_limit=0; PRAGMA user_version=" + std::to_string(version);
+  if (sqlite3_exec(db_, same.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 void PrefStore::close() {
+  leaveLogStarted();
   sqlite3_finalize(putInt_);
   sqlite3_finalize(putText_);
   putInt_ = putText_ = nullptr;

@@ -70,6 +70,7 @@ private:
   Outcome attach(const std::string& path, std::string* why);
   bool loadAll(std::string* why);
   void keepFilesOnClose(bool keep);
+  void leaveLogStarted();
   bool save(sqlite3_stmt* stmt, const std::string& key, int bindRc);
 
   std::map<std::string, Value, std::less<>> values_;
