@@ -183,6 +183,42 @@ TEST_F(AnalyticsEventsTest, UnfinishedLastLineOfAKilledRunIsRemovedAtTheNextOpen
   }
 }
 
+// A full file becomes "<file>.1" and the next event starts a new one, whether it was full when
+// the run began or filled up during it; only the newest older file is kept.
+TEST_F(AnalyticsEventsTest, AFullFileIsMovedAsideAndANewOneStarted) {
+  const fs::path older = file_.string() + ".1";
+  const std::string line(99, 'x');  // with its newline, 100 bytes
+  struct Case {
+    const char* what;
+    int64_t startBytes;  // the file as the run finds it
+    int eventsInOld;     // events that still go to it before it is moved aside
+  };
+  const Case cases[] = {
+      {"full at the start", AnalyticsSdk::kMaxFileBytes, 0},
+      {"fills up during the run", AnalyticsSdk::kMaxFileBytes - 100, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(older) << "the oldest file\n";
+    {
+      std::ofstream f(file_, std::ios::binary | std::ios::trunc);
+      for (int64_t n = 0; n < c.startBytes; n += 100) f << line << '\n';
+    }
+    sdk().setFilePath(file_.string());
+    analytics_->ReportEvent("LevelStart", "1");
+    analytics_->ReportEvent("LevelWin", "1");
+    const std::vector<std::string> now = fileLines();
+    ASSERT_EQ(now.size(), 2u - c.eventsInOld);
+    EXPECT_EQ(nlohmann::json::parse(now.back())["name"], "LevelWin");
+    const std::vector<std::string> moved = splitLines(readFile(older));
+    ASSERT_EQ(moved.size(), static_cast<size_t>((c.startBytes + 99) / 100 + c.eventsInOld));
+    EXPECT_EQ(moved.front(), line) << "the full file, not the oldest one";
+    if (c.eventsInOld) {
+      EXPECT_EQ(nlohmann::json::parse(moved.back())["name"], "LevelStart");
+    }
+  }
+}
+
 TEST_F(AnalyticsEventsTest, UnwritableFileKeepsEventsUntilAFileCanBeWritten) {
   std::ofstream(dir_ / "plain") << "not a folder";
   const fs::path blocked = dir_ / "plain" / "events.jsonl";

@@ -121,7 +121,9 @@ void AnalyticsSdk::record(const std::string& name, const std::optional<std::stri
 }
 
 void AnalyticsSdk::flush() {
-  if (pending_.empty() || !openFile()) return;
+  if (pending_.empty()) return;
+  rollOverIfFull();
+  if (!openFile()) return;
   size_t written = 0;
   while (written < pending_.size() && writeLine(pending_[written])) ++written;
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
@@ -192,6 +194,18 @@ void AnalyticsSdk::trimUnfinishedLine() {
   note("analytics: " + path_ + ": removed an unfinished last line (" + std::to_string(fileSize_ - keep) +
        " bytes)");
   fileSize_ = keep;
+}
+
+void AnalyticsSdk::rollOverIfFull() {
+  if (cannotRoll_) return;
+  std::error_code ec;
+  const int64_t size = fd_ >= 0 ? fileSize_ : static_cast<int64_t>(fs::file_size(path_, ec));
+  if (ec || size < kMaxFileBytes) return;
+  closeFile();
+  fs::rename(path_, path_ + ".1", ec);
+  if (!ec) return;
+  cannotRoll_ = true;
+  note("analytics: " + path_ + ": cannot start a new file (" + ec.message() + "); this one grows on");
 }
 
 void AnalyticsSdk::closeFile() {

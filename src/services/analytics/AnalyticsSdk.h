@@ -54,6 +54,9 @@ public:
   // Lines not yet in the file (a flush that failed keeps them, oldest dropped past the limit).
   size_t pendingCount() const { return pending_.size(); }
   static constexpr size_t kMaxPending = 1000;
+  // Past this size the file becomes "<file>.1" (replacing an older one) and a new file starts:
+  // nothing sends the events on from this machine, so the file must not grow for ever.
+  static constexpr int64_t kMaxFileBytes = 4 << 20;
 
   // The text a parameter value is recorded as; none for nothing or an empty object reference.
   static std::optional<std::string> valueText(const Value& v);
@@ -63,6 +66,7 @@ private:
               const std::optional<std::string>& value);
   bool openFile();
   void closeFile();
+  void rollOverIfFull();
   void trimUnfinishedLine();
   bool writeLine(const std::string& line);
   bool writeAll(const std::string& bytes, size_t* written);
@@ -78,6 +82,7 @@ private:
   bool recording_ = false;
   bool tornTail_ = false;  // the file ends inside a line that could not be cut off
   bool failing_ = false;   // the last flush could not write; logged once until it works again
+  bool cannotRoll_ = false;  // renaming the full file failed once; this run does not try again
   size_t dropped_ = 0;     // lines lost to the pending limit since the last good flush
   bool quiet_ = false;     // no log lines (at exit)
 };
