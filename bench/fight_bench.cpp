@@ -146,6 +146,7 @@ std::unique_ptr<Engine> loadFight(const Arena& arena, std::string& error) {
 struct BareWorld {
   std::unique_ptr<b2World> world;
   std::vector<b2Body*> torsos;  // the fighters' "_BodyMain" bodies, steered
+  std::unordered_map<const b2Body*, b2Body*> copies;  // each original body's copy
   int steps = 0;
 };
 
@@ -221,7 +222,7 @@ using FilterOf = std::function<b2Filter(b2Fixture&)>;
 BareWorld copyWorld(b2World& from, const FilterOf& filterOf, const std::vector<const b2Body*>& torsos) {
   BareWorld out;
   out.world = std::make_unique<b2World>(from.GetGravity());
-  std::unordered_map<const b2Body*, b2Body*> copies;
+  auto& copies = out.copies;
   for (b2Body* b : oldestFirst(from.GetBodyList())) {
     b2BodyDef d;
     d.type = b->GetType();
@@ -344,7 +345,7 @@ void stepSteered(BareWorld& w) {
 // velocity its fighter had, so the bodies go where the fight's went, without any game.
 void stepReplayed(BareWorld& w, const Steering& s) {
   for (size_t i = 0; i < w.torsos.size(); ++i)
-    if (std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
+    if (w.torsos[i] && std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
   ++w.steps;
   w.world->Step(kStep, 8, 3);
 }
@@ -528,15 +529,23 @@ BENCHMARK(BM_FiveFighterFight)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 // ---------------------------------------------------------------- more fighters
 
-// BotArena's line-up (five fighters with their swords and the free hatchet) repeated `groups`
-// times side by side in one room `groups` times as wide, so every size of fight has the same
-// crowding: 78 units of floor per five fighters. The first group keeps its names (HERO fights
+// BotArena's line-up (five fighters with their swords and the free hatchet), its floor and its
+// ceiling repeated `groups` times side by side in one room `groups` times as wide, walls at the
+// ends, so every size of fight has the same crowding: 78 units of floor per five fighters. The first group keeps its names (HERO fights
 // as a computer fighter, as in the five-fighter fight); group g's are prefixed "G<g>".
 constexpr float kGroupWidth = 78;
 
 bool isLineUp(const Json& o) {
   static const std::regex names("HERO(Sword)?|Bot[1-4](Sword)?");
   return std::regex_match(o.value("name", std::string()), names) || o.value("prefab", "") == "Weapon_Hatchet";
+}
+
+// Floor and ceiling are repeated with each group, so each box is as long as BotArena's: one box
+// the width of the room would overlap every moving body, and Box2D walks a body's whole
+// contact list for every new pair, which grows with the room rather than with the fight.
+bool isRepeatedRoom(const Json& o) {
+  const std::string name = o.value("name", std::string());
+  return name == "Floor" || name == "Ceiling";
 }
 
 Arena crowdedArena(int fighters, std::string& error) {
@@ -554,11 +563,10 @@ Arena crowdedArena(int fighters, std::string& error) {
   arena.fighters.clear();
   Json players = Json::array();
   for (const Json& o : scene["objects"]) {
-    if (isLineUp(o)) continue;
+    if (isLineUp(o) || isRepeatedRoom(o)) continue;
     Json copy = o;
     const std::string name = o.value("name", std::string());
-    // The room: floor and ceiling as wide as the groups, the walls at its ends.
-    if (name == "Floor" || name == "Ceiling") copy["components"][0]["size"][0] = width;
+    // The walls stand at the ends of the room.
     if (name == "WallL" || name == "WallR")
       copy["position"][0] = (name == "WallL" ? -1.0f : 1.0f) * (width / 2 + 0.5f);
     if (name == "_MainConfig") continue;  // after the line-up, with every fighter
@@ -568,6 +576,12 @@ Arena crowdedArena(int fighters, std::string& error) {
     const float shift = kGroupWidth * (static_cast<float>(g) - static_cast<float>(groups - 1) / 2);
     const std::string prefix = g == 0 ? "" : "G" + std::to_string(g);
     for (const Json& o : scene["objects"]) {
+      if (isRepeatedRoom(o)) {
+        Json copy = o;
+        copy["name"] = prefix + o.value("name", std::string());
+        copy["position"][0] = copy["position"][0].get<float>() + shift;
+        objects.push_back(copy);
+      }
       if (!isLineUp(o)) continue;
       // Renames every name and reference of the group ("HERO/_BodyMain", "Bot1Sword", ...).
       static const std::regex ref("\"(HERO|Bot[1-4])");
@@ -599,6 +613,25 @@ int bullets(b2World& w) {
   return n;
 }
 
+// The bare world keeps to the fight's bodies: a body the fight removed (a fallen fighter's parts)
+// is removed from the copy as well, and a weapon's copy takes on the bullet flag the fight gives
+// the weapon for its speed, so both worlds do the same continuous-collision sweeps.
+void followBodies(b2World& fight, BareWorld& bare) {
+  std::unordered_map<const b2Body*, b2Body*> live;
+  for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
+    auto it = bare.copies.find(b);
+    if (it == bare.copies.end()) continue;
+    it->second->SetBullet(b->IsBullet());
+    live.insert(*it);
+    bare.copies.erase(it);
+  }
+  for (auto& [original, copy] : bare.copies) {
+    std::replace(bare.torsos.begin(), bare.torsos.end(), copy, static_cast<b2Body*>(nullptr));
+    bare.world->DestroyBody(copy);
+  }
+  bare.copies.swap(live);
+}
+
 // Per-step costs of each size, every repetition, for the growth printed at the end.
 std::map<int, std::vector<double>> g_fightUsPerStep, g_ratio;
 
@@ -611,13 +644,12 @@ void BM_FightOfN(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::string error;
   const Arena arena = crowdedArena(n, error);
-  const Template tpl = error.empty() ? makeTemplate(arena) : Template{{}, {}, 0, error};
-  if (!tpl.error.empty()) {
-    state.SkipWithError(tpl.error.c_str());
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
-  const std::vector<const b2Body*> torsos(tpl.world.torsos.begin(), tpl.world.torsos.end());
-  double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0;
+  WorldSize size;
+  double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
   int steps = 0, alive = 0;
   BareRun bare;
   for (auto _ : state) {
@@ -631,11 +663,25 @@ void BM_FightOfN(benchmark::State& state) {
     for (const std::string& name : arena.fighters)
       log->bodies.emplace_back(e->find(name + "/_BodyMain")->getComponent<RigidBody2D>());
     log->steps.reserve(kSteps + 8);
-    bare = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
-    b2World& world = PhysicsWorld::of(e->activeScene()).box2d();
+    // The bare world is copied from this fight's own world, so each body's copy is known and
+    // the copy can take on the bullet flag the fight gives its body in every step.
+    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+    physics.prepare();
+    std::vector<const b2Body*> torsos;
+    for (const auto& body : log->bodies)
+      for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+        if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+    EngineFilter filter(physics.settings());
+    bare = BareRun{copyWorld(physics.box2d(), std::ref(filter), torsos)};
+    size = sizeOf(*bare.w.world);
+    if (filter.wideLayers || torsos.size() != arena.fighters.size()) {
+      state.SkipWithError("the bare world cannot copy this fight's world");
+      return;
+    }
+    b2World& world = physics.box2d();
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     double wall = 0;
-    fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = 0;
+    fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
       const int before = counter.steps;
       const double w0 = wallSeconds(), c0 = threadCpuSeconds();
@@ -646,6 +692,7 @@ void BM_FightOfN(benchmark::State& state) {
       if (ran == 0) continue;
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
+      followBodies(world, bare.w);
       for (int s = before; s < counter.steps; ++s) {
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(bare.w, log->steps.at(static_cast<size_t>(s)));
@@ -655,6 +702,7 @@ void BM_FightOfN(benchmark::State& state) {
       bare.contacts += bare.w.world->GetContactCount() * ran;
       bulletSum += bullets(world) * ran;
       bodySum += world.GetBodyCount() * ran;
+      bareBodySum += bare.w.world->GetBodyCount() * ran;
     }
     steps = counter.steps;
     alive = 0;
@@ -670,9 +718,11 @@ void BM_FightOfN(benchmark::State& state) {
   c["fight_box2d_us_per_step"] = fightBox2dMs * 1e-3 * per;
   c["fight_toi_share"] = fightBox2dMs > 0 ? fightToiMs / fightBox2dMs : 0;
   c["bare_toi_share"] = bare.box2dMs > 0 ? bare.toiMs / bare.box2dMs : 0;
-  c["bodies"] = tpl.size.bodies;
+  c["bodies"] = size.bodies;
   c["bodies_mean"] = bodySum * per * 1e-6;
+  c["bodies_bare_mean"] = bareBodySum * per * 1e-6;
   c["bullets_mean"] = bulletSum * per * 1e-6;
+  c["dyn_bodies"] = size.dynamicBodies;
   c["contacts_mean"] = contacts * per * 1e-6;
   c["contacts_bare_mean"] = bare.contacts * per * 1e-6;
   c["alive_end"] = alive;
