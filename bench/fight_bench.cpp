@@ -18,6 +18,11 @@
 // adds (hits knock bodies and weapons about; the dead fall apart and go). Box2D's own profile
 // times the Box2D step inside the fight as well: fight / that is the engine's share alone.
 //
+// BM_FightOfN plays the same fight with 5, 10, 20 and 50 fighters (BotArena's line-up repeated
+// side by side) beside one bare world copied from that fight's own world, which also drops the
+// bodies the fight removes and takes on the bullet flags the fight gives its weapons; at the
+// end it prints each size's cost per step against the fight of 5.
+//
 // Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
 // seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
 // step on each side, heap in use and resident memory before and after the fight.

@@ -2,7 +2,7 @@
 // own rasters) of a real fight scene, TrainingRoom and story level "3", at 1280x720 and
 // 2340x1080. The engine is set up as the game sets it up (settings, physics layers, a profile,
 // tweens, input, silent audio); each timed frame is one engine frame of 1/60 s and the frame
-// drawn offscreen, after 60 warm-up frames so rasters are made and static layers composed.
+// drawn offscreen, 60 of them after 30 warm-up frames so rasters are made and static layers composed.
 // CPU is the whole process's (CLOCK_PROCESS_CPUTIME_ID), since rasters are made on worker
 // threads. Counters: the whole frame, the drawing alone and the engine frame alone, in ms.
 // bench/run_frames.sh puts these beside the floor program run under the dummy video driver.
@@ -33,7 +33,7 @@ namespace {
 using namespace rb;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kWarmFrames = 60;
+constexpr int kWarmFrames = 30;
 
 double processCpuMs() {
   timespec t;
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(
           ("BM_OffscreenFrame/" + std::string(scene) + "/" + std::to_string(w) + "x" + std::to_string(h)).c_str(),
           [scene = std::string(scene), w = w, h = h](benchmark::State& s) { BM_OffscreenFrame(s, scene, w, h); })
-          ->Iterations(240)
+          ->Iterations(60)
           ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
