@@ -52,16 +52,19 @@ def process_cpu_ms(pid):
     return (int(fields[11]) + int(fields[12])) * 1000.0 / tick
 
 def game_frame_ms(scene, size, driver):
+    log = os.path.join(work, "ragblade.log")
     p = subprocess.Popen([binary, "--drive", "--window", "--scene", scene, "--screen", size,
                           "--profile", os.path.join(work, "profile.db")],
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(log, "w"),
                          text=True, env=environment(driver))
     def ask(cmd):
         p.stdin.write(json.dumps(cmd) + "\n")
         p.stdin.flush()
-        answer = json.loads(p.stdout.readline() or '{"ok":false,"error":"no answer"}')
+        line = p.stdout.readline()
+        answer = json.loads(line) if line else {"ok": False, "error": f"no answer, exit status {p.wait()}"}
         if not answer.get("ok"):
-            sys.exit(f"ragblade ({scene} {size} {driver}): {answer}")
+            with open(log) as f:
+                sys.exit(f"ragblade ({scene} {size} {driver}): {answer}\n" + "".join(f.readlines()[-10:]))
         return answer
     ask({"cmd": "frames", "n": 60})
     c0 = process_cpu_ms(p.pid)
@@ -72,7 +75,7 @@ def game_frame_ms(scene, size, driver):
     return (c1 - c0) / frames
 
 def offscreen_frame_ms(scene, size, driver):
-    out = subprocess.run([frame_bench, f"--benchmark_filter=BM_OffscreenFrame/{scene}/{size}$",
+    out = subprocess.run([frame_bench, f"--benchmark_filter=BM_OffscreenFrame/{scene}/{size}/",
                           "--benchmark_format=json"], capture_output=True, text=True, check=True,
                          env=environment("dummy")).stdout
     runs = json.loads(out)["benchmarks"]
