@@ -18,6 +18,11 @@
 // adds (hits knock bodies and weapons about; the dead fall apart and go). Box2D's own profile
 // times the Box2D step inside the fight as well: fight / that is the engine's share alone.
 //
+// BM_FightOfN plays the same fight with 5, 10, 20 and 50 fighters (BotArena's line-up repeated
+// side by side) beside one bare world copied from that fight's own world, which also drops the
+// bodies the fight removes and takes on the bullet flags the fight gives its weapons; at the
+// end it prints each size's cost per step against the fight of 5.
+//
 // Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
 // seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
 // step on each side, heap in use and resident memory before and after the fight.
@@ -27,13 +32,15 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +71,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 3600;  // 60 s of game time
 constexpr int kSteps = 3000;   // 60 s / 0.02 s
 constexpr float kStep = 0.02f;
-constexpr const char* kFighters[] = {"HERO", "Bot1", "Bot2", "Bot3", "Bot4"};
+const std::vector<std::string> kFiveFighters = {"HERO", "Bot1", "Bot2", "Bot3", "Bot4"};
 
 double threadCpuSeconds() {
   timespec t;
@@ -113,16 +120,26 @@ PhysicsSettings gameLayers(const Engine& engine) {
   return layers;
 }
 
+// The scene a fight is played in and its fighters' root names. An empty `json` loads `scene`
+// from the assets as it is.
+struct Arena {
+  std::string scene = kScene;
+  std::string json;
+  std::vector<std::string> fighters = kFiveFighters;
+};
+
 // A fresh engine with the arena loaded, set up as the sim subcommand does.
-std::unique_ptr<Engine> loadFight(std::string& error) {
+std::unique_ptr<Engine> loadFight(const Arena& arena, std::string& error) {
   auto e = std::make_unique<Engine>(EngineConfig{"", kSeed});
   e->addModule(std::make_unique<TweenModule>());
   PhysicsWorld::setDefaultSettings(gameLayers(*e));
-  if (!e->loadSceneNow(kScene, &error)) return nullptr;
-  for (const char* name : kFighters) {
-    GameObject* body = e->find(std::string(name) + "/_BodyMain");
+  const bool loaded = arena.json.empty() ? e->loadSceneNow(arena.scene, &error)
+                                         : e->loadSceneFromJson(arena.scene, arena.json, &error);
+  if (!loaded) return nullptr;
+  for (const std::string& name : arena.fighters) {
+    GameObject* body = e->find(name + "/_BodyMain");
     if (!body || !body->getComponent<BOT>() || !e->find(name)->getComponent<Stats>()) {
-      error = std::string("scene \"") + kScene + "\" needs \"" + name + "\" with Stats and a \"_BodyMain\" with BOT";
+      error = "scene \"" + arena.scene + "\" needs \"" + name + "\" with Stats and a \"_BodyMain\" with BOT";
       return nullptr;
     }
   }
@@ -134,6 +151,7 @@ std::unique_ptr<Engine> loadFight(std::string& error) {
 struct BareWorld {
   std::unique_ptr<b2World> world;
   std::vector<b2Body*> torsos;  // the fighters' "_BodyMain" bodies, steered
+  std::unordered_map<const b2Body*, b2Body*> copies;  // each original body's copy
   int steps = 0;
 };
 
@@ -209,7 +227,7 @@ using FilterOf = std::function<b2Filter(b2Fixture&)>;
 BareWorld copyWorld(b2World& from, const FilterOf& filterOf, const std::vector<const b2Body*>& torsos) {
   BareWorld out;
   out.world = std::make_unique<b2World>(from.GetGravity());
-  std::unordered_map<const b2Body*, b2Body*> copies;
+  auto& copies = out.copies;
   for (b2Body* b : oldestFirst(from.GetBodyList())) {
     b2BodyDef d;
     d.type = b->GetType();
@@ -301,7 +319,7 @@ b2Vec2 steering(int fighter, int step, b2Vec2 at) {
 // What each fighter's body moves at when Box2D steps: read in the last fixedUpdate of the step
 // (this component is made after the scene, so it runs after every Controll), after every bot
 // decision, speed limit and knock-back. A fighter gone reads NaN.
-using Steering = std::array<b2Vec2, std::size(kFighters)>;
+using Steering = std::vector<b2Vec2>;
 
 class SteeringLog : public Component {
   RB_COMPONENT(SteeringLog)
@@ -309,9 +327,9 @@ public:
   std::vector<Handle<RigidBody2D>> bodies;
   std::vector<Steering> steps;
   void fixedUpdate() override {
-    Steering s;
+    Steering s(bodies.size());
     for (size_t i = 0; i < s.size(); ++i) {
-      const RigidBody2D* b = i < bodies.size() ? bodies[i].get() : nullptr;
+      const RigidBody2D* b = bodies[i].get();
       const Vec2 v = b ? b->getVelocity() : Vec2{NAN, NAN};
       s[i] = {v.x, v.y};
     }
@@ -332,7 +350,7 @@ void stepSteered(BareWorld& w) {
 // velocity its fighter had, so the bodies go where the fight's went, without any game.
 void stepReplayed(BareWorld& w, const Steering& s) {
   for (size_t i = 0; i < w.torsos.size(); ++i)
-    if (std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
+    if (w.torsos[i] && std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
   ++w.steps;
   w.world->Step(kStep, 8, 3);
 }
@@ -346,26 +364,28 @@ struct Template {
   std::string error;
 };
 
+Template makeTemplate(const Arena& arena) {
+  Template out;
+  std::unique_ptr<Engine> e = loadFight(arena, out.error);
+  if (!e) return out;
+  PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+  physics.prepare();  // bodies, colliders and joints made, as before the first step
+  std::vector<const b2Body*> torsos;
+  for (const std::string& name : arena.fighters)
+    if (auto* rb = e->find(name + "/_BodyMain")->getComponent<RigidBody2D>())
+      for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+        if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == rb) torsos.push_back(b);
+  EngineFilter filter(physics.settings());
+  out.world = copyWorld(physics.box2d(), std::ref(filter), torsos);
+  out.size = sizeOf(*out.world.world);
+  out.groups = filter.groups();
+  if (filter.wideLayers) out.error = "a collider on a layer past 15: no Box2D category bit for it";
+  if (out.world.torsos.size() != arena.fighters.size()) out.error = "not every fighter's body found in Box2D";
+  return out;
+}
+
 const Template& bareTemplate() {
-  static Template t = [] {
-    Template out;
-    std::unique_ptr<Engine> e = loadFight(out.error);
-    if (!e) return out;
-    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
-    physics.prepare();  // bodies, colliders and joints made, as before the first step
-    std::vector<const b2Body*> torsos;
-    for (const char* name : kFighters)
-      if (auto* rb = e->find(std::string(name) + "/_BodyMain")->getComponent<RigidBody2D>())
-        for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
-          if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == rb) torsos.push_back(b);
-    EngineFilter filter(physics.settings());
-    out.world = copyWorld(physics.box2d(), std::ref(filter), torsos);
-    out.size = sizeOf(*out.world.world);
-    out.groups = filter.groups();
-    if (filter.wideLayers) out.error = "a collider on a layer past 15: no Box2D category bit for it";
-    if (out.world.torsos.size() != std::size(kFighters)) out.error = "not every fighter's body found in Box2D";
-    return out;
-  }();
+  static const Template t = makeTemplate(Arena{});
   return t;
 }
 
@@ -406,15 +426,15 @@ void BM_FiveFighterFight(benchmark::State& state) {
     rssBefore = residentMiB();
     const double l0 = wallSeconds();
     std::string error;
-    std::unique_ptr<Engine> e = loadFight(error);
+    std::unique_ptr<Engine> e = loadFight(Arena{}, error);
     loadWall = wallSeconds() - l0;
     if (!e) {
       state.SkipWithError(error.c_str());
       return;
     }
     auto* log = e->createObject("_FightBenchSteeringLog")->addComponent<SteeringLog>();
-    for (const char* name : kFighters)
-      log->bodies.emplace_back(e->find(std::string(name) + "/_BodyMain")->getComponent<RigidBody2D>());
+    for (const std::string& name : kFiveFighters)
+      log->bodies.emplace_back(e->find(name + "/_BodyMain")->getComponent<RigidBody2D>());
     log->steps.reserve(kSteps + 8);
     replayed = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
     steered = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
@@ -456,7 +476,7 @@ void BM_FiveFighterFight(benchmark::State& state) {
     steps = counter.steps;
     bodiesAtEnd = world.GetBodyCount();
     alive = 0;
-    for (const char* name : kFighters) alive += Stats::aliveOn(e->find(name)) ? 1 : 0;
+    for (const std::string& name : kFiveFighters) alive += Stats::aliveOn(e->find(name)) ? 1 : 0;
     heapAfter = heapInUseMiB();
     rssAfter = residentMiB();
     logLines = static_cast<int>(takeLogLines().size());
@@ -512,6 +532,227 @@ void BM_FiveFighterFight(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveFighterFight)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------- more fighters
+
+// BotArena's line-up (five fighters with their swords and the free hatchet), its floor and its
+// ceiling repeated `groups` times side by side in one room `groups` times as wide, walls at the
+// ends, so every size of fight has the same crowding: 78 units of floor per five fighters. The first group keeps its names (HERO fights
+// as a computer fighter, as in the five-fighter fight); group g's are prefixed "G<g>".
+constexpr float kGroupWidth = 78;
+
+bool isLineUp(const Json& o) {
+  static const std::regex names("HERO(Sword)?|Bot[1-4](Sword)?");
+  return std::regex_match(o.value("name", std::string()), names) || o.value("prefab", "") == "Weapon_Hatchet";
+}
+
+// Floor and ceiling are repeated with each group, so each box is as long as BotArena's: one box
+// the width of the room would overlap every moving body, and Box2D walks a body's whole
+// contact list for every new pair, which grows with the room rather than with the fight.
+bool isRepeatedRoom(const Json& o) {
+  const std::string name = o.value("name", std::string());
+  return name == "Floor" || name == "Ceiling";
+}
+
+Arena crowdedArena(int fighters, std::string& error) {
+  Arena arena;
+  arena.scene = std::string(kScene) + std::to_string(fighters);
+  const int groups = fighters / 5;
+  std::ifstream in(std::string(RAGBLADE_ASSETS_DIR) + "/scenes/" + kScene + ".json");
+  const Json scene = Json::parse(in, nullptr, false);
+  if (fighters % 5 != 0 || fighters < 5 || !scene.is_object() || !scene.contains("objects")) {
+    error = "no " + std::to_string(fighters) + "-fighter arena: a multiple of 5 made from " + kScene;
+    return arena;
+  }
+  const float width = kGroupWidth * static_cast<float>(groups);
+  Json objects = Json::array();
+  arena.fighters.clear();
+  Json players = Json::array();
+  for (const Json& o : scene["objects"]) {
+    if (isLineUp(o) || isRepeatedRoom(o)) continue;
+    Json copy = o;
+    const std::string name = o.value("name", std::string());
+    // The walls stand at the ends of the room.
+    if (name == "WallL" || name == "WallR")
+      copy["position"][0] = (name == "WallL" ? -1.0f : 1.0f) * (width / 2 + 0.5f);
+    if (name == "_MainConfig") continue;  // after the line-up, with every fighter
+    objects.push_back(copy);
+  }
+  for (int g = 0; g < groups; ++g) {
+    const float shift = kGroupWidth * (static_cast<float>(g) - static_cast<float>(groups - 1) / 2);
+    const std::string prefix = g == 0 ? "" : "G" + std::to_string(g);
+    for (const Json& o : scene["objects"]) {
+      if (isRepeatedRoom(o)) {
+        Json copy = o;
+        copy["name"] = prefix + o.value("name", std::string());
+        copy["position"][0] = copy["position"][0].get<float>() + shift;
+        objects.push_back(copy);
+      }
+      if (!isLineUp(o)) continue;
+      // Renames every name and reference of the group ("HERO/_BodyMain", "Bot1Sword", ...).
+      static const std::regex ref("\"(HERO|Bot[1-4])");
+      Json copy = Json::parse(std::regex_replace(o.dump(), ref, "\"" + prefix + "$1"));
+      copy["position"][0] = copy["position"][0].get<float>() + shift;
+      const std::string name = copy.value("name", std::string());
+      if (o.value("prefab", "") == "Fighter") {
+        arena.fighters.push_back(name);
+        players.push_back(Json{{"ref", name + "/_BodyMain"}});
+      }
+      objects.push_back(copy);
+    }
+  }
+  for (const Json& o : scene["objects"]) {
+    if (o.value("name", "") != "_MainConfig") continue;
+    Json copy = o;
+    copy["components"][0]["players"] = players;
+    objects.push_back(copy);
+  }
+  Json out = scene;
+  out["objects"] = objects;
+  arena.json = out.dump();
+  return arena;
+}
+
+int bullets(b2World& w) {
+  int n = 0;
+  for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) n += b->IsBullet();
+  return n;
+}
+
+// The bare world keeps to the fight's bodies: a body the fight removed (a fallen fighter's parts)
+// is removed from the copy as well, and a weapon's copy takes on the bullet flag the fight gives
+// the weapon for its speed, so both worlds do the same continuous-collision sweeps.
+void followBodies(b2World& fight, BareWorld& bare) {
+  std::unordered_map<const b2Body*, b2Body*> live;
+  for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
+    auto it = bare.copies.find(b);
+    if (it == bare.copies.end()) continue;
+    it->second->SetBullet(b->IsBullet());
+    live.insert(*it);
+    bare.copies.erase(it);
+  }
+  for (auto& [original, copy] : bare.copies) {
+    std::replace(bare.torsos.begin(), bare.torsos.end(), copy, static_cast<b2Body*>(nullptr));
+    bare.world->DestroyBody(copy);
+  }
+  bare.copies.swap(live);
+}
+
+// Per-step costs of each size, every repetition, for the growth printed at the end.
+std::map<int, std::vector<double>> g_fightUsPerStep, g_ratio;
+
+// A 60-second fight of N fighters, step for step beside the bare Box2D world of the same
+// bodies replaying the fight's steering (as "bare" in the five-fighter fight).
+void BM_FightOfN(benchmark::State& state) {
+  setLogEcho(false);
+  Screen::setSize(1280, 720);
+  reopenAudio("ragblade-bench-silent");
+  const int n = static_cast<int>(state.range(0));
+  std::string error;
+  const Arena arena = crowdedArena(n, error);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  WorldSize size;
+  double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
+  int steps = 0, alive = 0;
+  BareRun bare;
+  for (auto _ : state) {
+    takeLogLines();
+    std::unique_ptr<Engine> e = loadFight(arena, error);
+    if (!e) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto* log = e->createObject("_FightBenchSteeringLog")->addComponent<SteeringLog>();
+    for (const std::string& name : arena.fighters)
+      log->bodies.emplace_back(e->find(name + "/_BodyMain")->getComponent<RigidBody2D>());
+    log->steps.reserve(kSteps + 8);
+    // The bare world is copied from this fight's own world, so each body's copy is known and
+    // the copy can take on the bullet flag the fight gives its body in every step.
+    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+    physics.prepare();
+    std::vector<const b2Body*> torsos;
+    for (const auto& body : log->bodies)
+      for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+        if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+    EngineFilter filter(physics.settings());
+    bare = BareRun{copyWorld(physics.box2d(), std::ref(filter), torsos)};
+    size = sizeOf(*bare.w.world);
+    if (filter.wideLayers || torsos.size() != arena.fighters.size()) {
+      state.SkipWithError("the bare world cannot copy this fight's world");
+      return;
+    }
+    b2World& world = physics.box2d();
+    StepCounter& counter = e->activeScene().extension<StepCounter>();
+    double wall = 0;
+    fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const int before = counter.steps;
+      const double w0 = wallSeconds(), c0 = threadCpuSeconds();
+      e->runFrame(kFrame);
+      fightCpu += threadCpuSeconds() - c0;
+      wall += wallSeconds() - w0;
+      const int ran = counter.steps - before;
+      if (ran == 0) continue;
+      fightBox2dMs += world.GetProfile().step;
+      fightToiMs += world.GetProfile().solveTOI;
+      followBodies(world, bare.w);
+      for (int s = before; s < counter.steps; ++s) {
+        const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
+        stepReplayed(bare.w, log->steps.at(static_cast<size_t>(s)));
+        bare.account(rc0, threadCpuSeconds(), r0, wallSeconds());
+      }
+      contacts += world.GetContactCount() * ran;
+      bare.contacts += bare.w.world->GetContactCount() * ran;
+      bulletSum += bullets(world) * ran;
+      bodySum += world.GetBodyCount() * ran;
+      bareBodySum += bare.w.world->GetBodyCount() * ran;
+    }
+    steps = counter.steps;
+    alive = 0;
+    for (const std::string& name : arena.fighters) alive += Stats::aliveOn(e->find(name)) ? 1 : 0;
+    state.SetIterationTime(wall);
+  }
+  if (steps != kSteps || bare.w.steps != kSteps) state.SkipWithError("not 3000 physics steps in 60 s");
+  const double per = 1e6 / (steps > 0 ? steps : 1);
+  auto& c = state.counters;
+  c["fight_us_per_step"] = fightCpu * per;
+  c["bare_us_per_step"] = bare.cpu * per;
+  c["ratio"] = fightCpu / bare.cpu;
+  c["fight_box2d_us_per_step"] = fightBox2dMs * 1e-3 * per;
+  c["fight_toi_share"] = fightBox2dMs > 0 ? fightToiMs / fightBox2dMs : 0;
+  c["bare_toi_share"] = bare.box2dMs > 0 ? bare.toiMs / bare.box2dMs : 0;
+  c["bodies"] = size.bodies;
+  c["bodies_mean"] = bodySum * per * 1e-6;
+  c["bodies_bare_mean"] = bareBodySum * per * 1e-6;
+  c["bullets_mean"] = bulletSum * per * 1e-6;
+  c["dyn_bodies"] = size.dynamicBodies;
+  c["contacts_mean"] = contacts * per * 1e-6;
+  c["contacts_bare_mean"] = bare.contacts * per * 1e-6;
+  c["alive_end"] = alive;
+  g_fightUsPerStep[n].push_back(fightCpu * per);
+  g_ratio[n].push_back(fightCpu / bare.cpu);
+}
+BENCHMARK(BM_FightOfN)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // Medians over the repetitions; the budget is linear in fighters (x10 from 5 to 50) within x12.
+  const double at5 = median(g_fightUsPerStep[5]);
+  for (const auto& [n, v] : g_fightUsPerStep)
+    std::printf("fight of %d: %.1f us per step (x%.2f the fight of 5), fight / bare %.2f\n", n, median(v),
+                at5 > 0 ? median(v) / at5 : 0, median(g_ratio[n]));
+  return 0;
+}

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Process start to the first frame drawn in a window under Xvfb: from starting
+# `ragblade --drive --window --scene S --screen WxH` until it answers `frames 1` (the scene
+# loaded, one frame drawn and presented), with the raster cache under $XDG_CACHE_HOME/ragblade/
+# empty (cold: a fresh cache folder every run) and filled (warm: a folder a first run filled),
+# beside the same binary's `--help` (loading its shared libraries and exiting), all three
+# alternating in the same run. Medians of N runs each.
+#   bench/run_first_frame.sh [BINARY] [N] [SCENE] [SIZES]
+# Without a display the script runs itself under xvfb-run.
+set -eu
+if [ -z "${DISPLAY:-}" ] && [ -z "${RAGBLADE_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
+  RAGBLADE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 2400x1200x24" "$0" "$@"
+fi
+BIN=${1:-build/rel/ragblade}
+N=${2:-11}
+SCENE=${3:-TrainingRoom}
+SIZES=${4:-1280x720,2340x1080}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+python3 - "$BIN" "$N" "$SCENE" "$SIZES" "$WORK" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+binary, n, scene, sizes, work = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].split(","), sys.argv[5]
+
+def first_frame(size, cache):
+    env = dict(os.environ, XDG_CACHE_HOME=cache, XDG_DATA_HOME=os.path.join(work, "data"))
+    env.pop("SDL_VIDEODRIVER", None)
+    t0 = time.perf_counter()
+    p = subprocess.Popen([binary, "--drive", "--window", "--scene", scene, "--screen", size,
+                          "--profile", os.path.join(work, "profile.db")],
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         text=True, env=env)
+    p.stdin.write('{"cmd":"frames","n":1}\n')
+    p.stdin.flush()
+    line = p.stdout.readline()
+    t = time.perf_counter() - t0
+    p.stdin.close()
+    p.wait()
+    if '"ok":true' not in line.replace(" ", ""):
+        sys.exit(f"ragblade ({size}) did not answer: {line!r}")
+    return t * 1000
+
+def help_ms():
+    t0 = time.perf_counter()
+    subprocess.run([binary, "--help"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return (time.perf_counter() - t0) * 1000
+
+def rasters(cache):
+    folder = os.path.join(cache, "ragblade")
+    return sum(len(files) for _, _, files in os.walk(folder)) if os.path.isdir(folder) else 0
+
+print(f"scene {scene}; medians of {n}; load average {os.getloadavg()[0]:.1f}")
+print(f"{'size':10} {'cold ms':>8} {'warm ms':>8} {'--help':>7} {'warm/cold':>9} {'cold/help':>9} {'warm/help':>9}  files cached")
+for size in sizes:
+    warm_cache = os.path.join(work, "warm-" + size)
+    first_frame(size, warm_cache)  # fills the warm cache
+    cold, warm, bare = [], [], []
+    for i in range(n):
+        cold_cache = os.path.join(work, f"cold-{size}-{i}")
+        cold.append(first_frame(size, cold_cache))
+        shutil.rmtree(cold_cache, ignore_errors=True)
+        warm.append(first_frame(size, warm_cache))
+        bare.append(help_ms())
+    c, w, b = (statistics.median(v) for v in (cold, warm, bare))
+    print(f"{size:10} {c:8.1f} {w:8.1f} {b:7.1f} {w / c:9.2f} {c / b:9.2f} {w / b:9.2f}  {rasters(warm_cache)}", flush=True)
+PY
