@@ -121,7 +121,9 @@ std::unique_ptr<Renderer2D> Renderer2D::createForWindow(SDL_Window* window, cons
   }
   auto made = std::unique_ptr<Renderer2D>(new Renderer2D(renderer, window, nullptr, options));
   SDL_RendererInfo info;
-  made->vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+  made->vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  made->softwareTriangles_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return made;
 }
 
@@ -169,6 +171,9 @@ Renderer2D::~Renderer2D() {
     for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
   sprites_.clear();
   texts_.clear();
+  // Destroying the renderer frees every texture it made: none may be left to destroy later.
+  sprites_.releaseDropped();
+  texts_.releaseDropped();
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
   SDL_DestroyRenderer(renderer_);
@@ -283,6 +288,10 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(entry.texture, 255);
   const SDL_Color c = sdlColor(tint);
+  if (softwareTriangles_) {
+    drawTexturedPieces(entry, screenFromUv, c);
+    return;
+  }
   const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
@@ -291,6 +300,20 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   }
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   if (SDL_RenderGeometry(renderer_, entry.texture, v, 4, indices, 6) != 0) {
+    warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+  }
+}
+
+void Renderer2D::drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color) {
+  pieces_.clear();
+  const ScreenRect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  if (!appendTexturedPieces(pieces_, screenFromUv, entry.width, entry.height, color, screen)) {
+    warnOnce("render: a sprite too large for the software renderer is not drawn");
+    return;
+  }
+  if (pieces_.indices.empty()) return;
+  if (SDL_RenderGeometry(renderer_, entry.texture, pieces_.vertices.data(), static_cast<int>(pieces_.vertices.size()),
+                         pieces_.indices.data(), static_cast<int>(pieces_.indices.size())) != 0) {
     warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
   }
 }

@@ -161,6 +161,8 @@ class Renderer2D {
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
   void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint);
+  // The same through SDL's software renderer, whose triangles must stay small (see Mesh2D.h).
+  void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color);
 
   struct LayerTile {
     SDL_Texture* texture = nullptr;  // window: the tile's texture
@@ -198,6 +200,8 @@ class Renderer2D {
   int height_ = 0;
   int maxTextureSide_ = 0;
   bool vsync_ = false;
+  // A window on SDL's software renderer: textured quads go to it in pieces.
+  bool softwareTriangles_ = false;
   // Frames since the view's scale last changed: static layers wait for a steady scale.
   int steadyScaleFrames_ = 0;
   float lastPpu_ = 0;
@@ -211,6 +215,7 @@ class Renderer2D {
   TextureCache texts_;
   FontCache fonts_;
   Mesh2D scratch_;
+  Mesh2D pieces_;
   std::set<std::string> warned_;
 };
 
