@@ -631,13 +631,18 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   }
   SDL_FreeSurface(surface);
   ++layerTilesBuilt_;
-  tile.empty = !touched && !layer.under;
+  // Sprite boxes reach past their art: a tile can be touched and still show nothing, or be
+  // covered all over, which copies it without blending.
+  const auto alphaIs = [&pixels](std::uint32_t a) {
+    return std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [a](std::uint32_t p) { return p >> 24 == a; });
+  };
+  tile.empty = !layer.under && (!touched || alphaIs(0));
   if (tile.empty) return tile;
   if (target_) {
     tile.pixels = std::move(pixels);
     return tile;
   }
-  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value());
+  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value() || alphaIs(255));
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
 }
