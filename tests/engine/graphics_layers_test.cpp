@@ -11,6 +11,7 @@
 #include "engine/graphics/Screen.h"
 #include "engine/graphics/SpriteLibrary.h"
 #include "engine/graphics/SpriteRenderer.h"
+#include "engine/render/RasterStore.h"
 #include "engine/pixel_check.h"
 #include "profile/catalogue_fixture.h"
 
@@ -114,6 +115,52 @@ TEST_F(LayerChanges, AChangedSpriteShowsAtOnceAndTheRestOfItsLayerStays) {
     EXPECT_TRUE(pixelNear(atWorld(c.probe.x, c.probe.y), c.want, 3));
     EXPECT_TRUE(pixelNear(atWorld(-4, 0), white, 3)) << "a square that did not change";
     EXPECT_TRUE(pixelNear(atWorld(-3, 0), blue, 3)) << "the sky between squares";
+  }
+}
+
+// Panels are parked far out of view rather than switched off, and some are huge: a dim
+// overlay 64 units wide would be a 4096x4096 raster (64 MB, the raster store's whole budget),
+// made and thrown out again and again. Out of view, alone or inside a static layer, it has none.
+TEST_F(LayerChanges, ASpriteParkedOutOfViewGetsNoRaster) {
+  SpriteDef dim;
+  dim.name = "test_parked_dim";
+  dim.size = {1, 1};
+  dim.shapes.push_back(makeRect({0.5f, 0.5f}, {1, 1}, {0, 0, 0, 0.5f}));
+  SpriteLibrary::shared().add(dim);
+  const SpriteDef* def = SpriteLibrary::shared().find("test_parked_dim");
+  ASSERT_NE(def, nullptr);
+  struct Case {
+    const char* what;
+    Vec2 at;
+    bool shows;
+  };
+  const Case cases[] = {{"parked next to the squares", {999, 0}, false},
+                        {"parked after a lone sprite", {0, 999}, false},
+                        {"in view", {0, 0}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RasterStore::shared().clear();
+    std::string error;
+    // Order 0 puts the dim among the squares' layer; order 1 draws it after them, on its own.
+    const int order = c.at.y == 0 ? 0 : 1;
+    ASSERT_TRUE(engine_.loadSceneFromJson("Test", R"({"objects": [
+        {"name": "Cam", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#0000ff"}]},
+        {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "test_layer_square"}]},
+        {"name": "B", "position": [2, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "test_layer_square"}]},
+        {"name": "Dim", "position": [)" + std::to_string(c.at.x) + ", " + std::to_string(c.at.y) +
+                                                      R"(, 0], "scale": [64, 34, 1],
+         "components": [{"type": "SpriteRenderer", "sprite": "test_parked_dim", "sortingOrder": )" +
+                                                      std::to_string(order) + R"(}]},
+        {"name": "C", "position": [4, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "test_layer_square"}]},
+        {"name": "D", "position": [-2, 0, 0], "components": [{"type": "SpriteRenderer", "sprite": "test_layer_square"}]}]})",
+                                          &error))
+        << error;
+    for (int i = 0; i < 20; ++i) module_.renderOffscreen(kSide, kSide);
+    const Renderer2D* r = module_.renderOffscreen(kSide, kSide);
+    const RasterRequest request = r->rasterRequest(*def, r->view().pixelsPerUnit() * 64);
+    EXPECT_EQ(RasterStore::shared().has(request.hash, request.bucket), c.shows);
+    EXPECT_TRUE(pixelNear(atWorld(0, 0), c.shows ? Rgba8{128, 128, 128, 255} : Rgba8{255, 255, 255, 255}, 3));
   }
 }
 

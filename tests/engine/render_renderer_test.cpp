@@ -380,5 +380,41 @@ TEST(RendererWindow, DrawsIntoAWindowAndReadsItBack) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// SDL's software renderer keeps a textured triangle's texel sums in 32 bits: a large turned
+// sprite sent as one quad wraps them, reads outside its texture (a crash at 2340x1080) and
+// shows the wrong texels. Drawn in pieces it shows its own colours.
+TEST(RendererWindow, ALargeTurnedSpriteOnTheSoftwareRendererShowsItsOwnColours) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("render test", 0, 0, 2340, 1080, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  setLogEcho(false);
+  {
+    auto r = Renderer2D::createForWindow(window);
+    ASSERT_NE(r, nullptr);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(r->sdlRenderer(), &info), 0);
+    if (!(info.flags & SDL_RENDERER_SOFTWARE)) GTEST_SKIP() << "the window renderer is " << info.name;
+    r->setView({0, 0}, 7.0f);  // about 77 px per unit: the 40-unit sprite is over 3000 px wide
+    for (const float degrees : {3.0f, -20.0f, 180.0f}) {
+      SCOPED_TRACE(degrees);
+      r->beginFrame(kBackground);
+      r->drawSprite(quarters(), Affine2::fromTrs({0, 0}, degrees, {20, 20}));
+      // Quarter centres, turned with the sprite.
+      const auto at = [&](float x, float y) {
+        const Vec2 p = r->worldToScreen(Affine2::fromTrs({0, 0}, degrees).apply({x, y}));
+        return r->readPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+      };
+      EXPECT_TRUE(pixelNear(at(-5, 3), kRed, 2)) << "top left";
+      EXPECT_TRUE(pixelNear(at(5, 3), kBlue, 2)) << "top right";
+      EXPECT_TRUE(pixelNear(at(-5, -3), kGreen, 2)) << "bottom left";
+      EXPECT_TRUE(pixelNear(at(5, -3), kYellow, 2)) << "bottom right";
+      r->endFrame();
+    }
+  }
+  setLogEcho(true);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 }  // namespace rb

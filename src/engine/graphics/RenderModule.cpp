@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -66,7 +67,7 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
   std::vector<LayerSprite> looks(order.size());
   std::vector<std::uint64_t> prints(order.size(), 0);
   std::vector<char> settled(order.size(), 0);
-  std::vector<RasterRequest> wanted;
+  std::vector<std::optional<RasterRequest>> requests(order.size());
   for (size_t i = 0; i < order.size(); ++i) {
     auto* sprite = dynamic_cast<SpriteRenderer*>(order[i]);
     const SpriteDef* def = sprite ? sprite->resolvedSprite() : nullptr;
@@ -76,7 +77,8 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
     const float spritePpu = ppu * look.world.maxScale();
     if (!(spritePpu > 0) || !std::isfinite(spritePpu)) continue;
     const RasterRequest request = renderer.rasterRequest(*def, spritePpu);
-    if (look.tint.a > 0) wanted.push_back(request);
+    // Panels parked far out of view need no raster.
+    if (look.tint.a > 0 && renderer.spriteOnScreen(*def, look.world)) requests[i] = request;
     // The transform stamp rises with any move of the object or its parents.
     std::uint64_t print = mix(request.hash, sprite->gameObject()->transformStamp());
     print = mix(print, reinterpret_cast<std::uintptr_t>(def));
@@ -89,7 +91,19 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
     settled[i] = staticLayers_ && pass_ - t.since >= kSettlePasses;
   }
   std::erase_if(tracks_, [&](const auto& entry) { return entry.second.seen != pass_; });
-  // Every raster this frame needs, made together before anything is drawn.
+  // Every raster the sprites drawn on their own need, made together before anything is drawn.
+  // A layer's members are left out: the layer keeps its own copies, and asking for them every
+  // frame would keep them in the raster store too, past its budget on a large screen.
+  std::vector<RasterRequest> wanted;
+  for (size_t i = 0; i < order.size();) {
+    size_t end = i + 1;
+    if (settled[i])
+      while (end < order.size() && settled[end]) ++end;
+    if (!settled[i] || end - i < kMinLayerSprites)
+      for (size_t k = i; k < end; ++k)
+        if (requests[k]) wanted.push_back(*requests[k]);
+    i = end;
+  }
   renderer.prepareRasters(wanted);
 
   for (size_t i = 0; i < order.size();) {

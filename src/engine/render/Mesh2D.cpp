@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace rb {
 namespace {
 
 constexpr float kMiterLimit = 4.0f;
+// Textured pieces: the longest side of one, and the most along one texture axis.
+constexpr double kMaxPieceSide = 1024.0;
+constexpr std::int64_t kMaxPiecesPerAxis = 1 << 16;
+// The most pieces one quad may put on screen.
+constexpr std::int64_t kMaxVisiblePieces = 1 << 18;
 
 // A quarter turn counter-clockwise (y up).
 Vec2 perpendicular(Vec2 a) { return {-a.y, a.x}; }
@@ -145,6 +151,108 @@ void appendRoundedRect(Mesh2D& mesh, const ScreenRect& rect, float radiusPx, Col
     mesh.indices.insert(mesh.indices.end(), {center, innerBase + k, innerBase + next});
     addQuad(mesh, innerBase + k, innerBase + next, outerBase + k, outerBase + next);
   }
+}
+
+namespace {
+
+// Where piece edge k of n falls along a texture axis of `texels`, as a texture coordinate.
+double pieceEdge(std::int64_t k, std::int64_t n, int texels) {
+  if (n > texels) return static_cast<double>(k) / static_cast<double>(n);
+  return std::round(static_cast<double>(k) * texels / static_cast<double>(n)) / texels;
+}
+
+// The widest piece of n along an axis of `texels`, as a share of the axis.
+double widestPiece(std::int64_t n, int texels) {
+  if (n > texels) return 1.0 / static_cast<double>(n);
+  return std::ceil(static_cast<double>(texels) / static_cast<double>(n)) / texels;
+}
+
+// Pieces along u and v, so that every piece keeps within the side and the area SDL's
+// software triangles can take; false when that needs more than kMaxPiecesPerAxis.
+bool piecesFor(const Affine2& screenFromUv, int texW, int texH, std::int64_t& nu, std::int64_t& nv) {
+  const double lu = std::hypot(double{screenFromUv.xAxis.x}, double{screenFromUv.xAxis.y});
+  const double lv = std::hypot(double{screenFromUv.yAxis.x}, double{screenFromUv.yAxis.y});
+  const double area = std::abs(double{screenFromUv.xAxis.x} * screenFromUv.yAxis.y -
+                               double{screenFromUv.xAxis.y} * screenFromUv.yAxis.x);
+  // SDL counts a piece's twice-area in half pixels: four times its area in pixels.
+  const double maxArea = kSoftwareTriangleLimit / 4.0 / (4.0 * std::max(texW, texH));
+  nu = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(lu / kMaxPieceSide)));
+  nv = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(lv / kMaxPieceSide)));
+  for (;;) {
+    if (nu > kMaxPiecesPerAxis || nv > kMaxPiecesPerAxis) return false;
+    const double du = widestPiece(nu, texW), dv = widestPiece(nv, texH);
+    const bool uFits = lu * du <= kMaxPieceSide, vFits = lv * dv <= kMaxPieceSide;
+    const bool areaFits = area * du * dv <= maxArea;
+    if (uFits && vFits && areaFits) return true;
+    // Too large: split the longer side of a piece further.
+    const bool splitU = !uFits || (vFits && lu * du >= lv * dv);
+    const bool splitV = !vFits || !splitU;
+    if (splitU) nu += std::max<std::int64_t>(1, nu / 4);
+    if (splitV) nv += std::max<std::int64_t>(1, nv / 4);
+  }
+}
+
+// The pieces [first, last) along one axis whose texture coordinates the clip can reach.
+void visibleRange(double lo, double hi, std::int64_t n, std::int64_t& first, std::int64_t& last) {
+  const double scaled0 = std::floor(std::clamp(lo, 0.0, 1.0) * static_cast<double>(n)) - 1;
+  const double scaled1 = std::ceil(std::clamp(hi, 0.0, 1.0) * static_cast<double>(n)) + 1;
+  first = std::max<std::int64_t>(0, static_cast<std::int64_t>(scaled0));
+  last = std::min<std::int64_t>(n, static_cast<std::int64_t>(scaled1));
+}
+
+bool touches(const Vec2 (&corners)[4], const ScreenRect& clip) {
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2 c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  return x1 >= clip.x && y1 >= clip.y && x0 <= clip.x + clip.width && y0 <= clip.y + clip.height;
+}
+
+}  // namespace
+
+bool appendTexturedPieces(Mesh2D& mesh, const Affine2& screenFromUv, int texW, int texH, SDL_Color color,
+                          const ScreenRect& clip) {
+  if (texW < 1 || texH < 1) return true;
+  const float det = screenFromUv.determinant();
+  if (!std::isfinite(det) || std::abs(det) < 1e-6f) return true;  // no area: nothing shows
+  std::int64_t nu = 1, nv = 1;
+  if (!piecesFor(screenFromUv, texW, texH, nu, nv)) return false;
+  // The texture coordinates under the clip, a pixel wider each way.
+  const Affine2 uvFromScreen = screenFromUv.inverse();
+  const Vec2 clipCorners[4] = {{clip.x - 1, clip.y - 1},
+                               {clip.x + clip.width + 1, clip.y - 1},
+                               {clip.x + clip.width + 1, clip.y + clip.height + 1},
+                               {clip.x - 1, clip.y + clip.height + 1}};
+  double u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  for (const Vec2 c : clipCorners) {
+    const Vec2 uv = uvFromScreen.apply(c);
+    u0 = std::min(u0, double{uv.x});
+    u1 = std::max(u1, double{uv.x});
+    v0 = std::min(v0, double{uv.y});
+    v1 = std::max(v1, double{uv.y});
+  }
+  if (u1 < 0 || v1 < 0 || u0 > 1 || v0 > 1) return true;
+  std::int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  visibleRange(u0, u1, nu, i0, i1);
+  visibleRange(v0, v1, nv, j0, j1);
+  if ((i1 - i0) * (j1 - j0) > kMaxVisiblePieces) return false;
+  for (std::int64_t j = j0; j < j1; ++j) {
+    const float va = static_cast<float>(pieceEdge(j, nv, texH)), vb = static_cast<float>(pieceEdge(j + 1, nv, texH));
+    for (std::int64_t i = i0; i < i1; ++i) {
+      const float ua = static_cast<float>(pieceEdge(i, nu, texW)), ub = static_cast<float>(pieceEdge(i + 1, nu, texW));
+      const Vec2 uv[4] = {{ua, va}, {ub, va}, {ub, vb}, {ua, vb}};
+      const Vec2 corners[4] = {screenFromUv.apply(uv[0]), screenFromUv.apply(uv[1]), screenFromUv.apply(uv[2]),
+                               screenFromUv.apply(uv[3])};
+      if (!touches(corners, clip)) continue;
+      const int base = static_cast<int>(mesh.vertices.size());
+      for (int k = 0; k < 4; ++k) mesh.vertices.push_back({{corners[k].x, corners[k].y}, color, {uv[k].x, uv[k].y}});
+      mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+  return true;
 }
 
 }  // namespace rb

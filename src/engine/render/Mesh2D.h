@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Affine2.h"
 #include "engine/render/Color.h"
 #include "engine/render/ScreenRect.h"
 
@@ -28,5 +29,18 @@ void appendPolyline(Mesh2D& mesh, std::span<const Vec2> points, float widthPx, C
 // A filled rectangle with round corners (radius 0 for square ones). The
 // feather band is centred on the edge; a wide one makes a soft shadow.
 void appendRoundedRect(Mesh2D& mesh, const ScreenRect& rect, float radiusPx, Color color, float featherPx = 1.0f);
+
+// The largest twice-area (in half pixels squared) times texel coordinate SDL's software
+// renderer can take for one textured triangle: it keeps that product in 32 bits, and past it
+// the sum wraps and it reads texels outside the texture.
+inline constexpr double kSoftwareTriangleLimit = 2147483647.0;
+// A texW x texH texture shown over the parallelogram `screenFromUv` maps (0, 0)..(1, 1) onto,
+// as textured pieces small enough for SDL's software renderer: only those that touch `clip`
+// (the screen), each with its twice-area times the largest texel coordinate at most a quarter
+// of kSoftwareTriangleLimit and no side past 1024 pixels. Piece edges fall on whole texels
+// while there are texels enough, so pieces that SDL copies as rectangles meet without seams.
+// False, with nothing added, when the quad is too large to split that finely.
+bool appendTexturedPieces(Mesh2D& mesh, const Affine2& screenFromUv, int texW, int texH, SDL_Color color,
+                          const ScreenRect& clip);
 
 }  // namespace rb

@@ -87,6 +87,8 @@ bool onWholePixels(Vec2 p) {
   return std::abs(p.x - std::round(p.x)) < kTolerance && std::abs(p.y - std::round(p.y)) < kTolerance;
 }
 
+std::uint64_t layerImageKey(const RasterRequest& r) { return r.hash * 31 + static_cast<std::uint64_t>(r.bucket); }
+
 std::string spriteKey(std::uint64_t hash, int bucket) {
   std::string key(sizeof hash + sizeof bucket, '\0');
   std::memcpy(key.data(), &hash, sizeof hash);
@@ -121,7 +123,9 @@ std::unique_ptr<Renderer2D> Renderer2D::createForWindow(SDL_Window* window, cons
   }
   auto made = std::unique_ptr<Renderer2D>(new Renderer2D(renderer, window, nullptr, options));
   SDL_RendererInfo info;
-  made->vsync_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+  made->vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  made->softwareTriangles_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return made;
 }
 
@@ -169,6 +173,9 @@ Renderer2D::~Renderer2D() {
     for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
   sprites_.clear();
   texts_.clear();
+  // Destroying the renderer frees every texture it made: none may be left to destroy later.
+  sprites_.releaseDropped();
+  texts_.releaseDropped();
   fonts_.clear();
   if (ttfReady_) TTF_Quit();
   SDL_DestroyRenderer(renderer_);
@@ -283,6 +290,10 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(entry.texture, 255);
   const SDL_Color c = sdlColor(tint);
+  if (softwareTriangles_) {
+    drawTexturedPieces(entry, screenFromUv, c);
+    return;
+  }
   const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
@@ -295,13 +306,44 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   }
 }
 
+bool Renderer2D::offScreen(const Affine2& screenFromBox) const {
+  const Vec2 corners[4] = {screenFromBox.apply({0, 0}), screenFromBox.apply({1, 0}), screenFromBox.apply({1, 1}),
+                           screenFromBox.apply({0, 1})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2 c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  return !(x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(width_) && y0 <= static_cast<float>(height_));
+}
+
+bool Renderer2D::spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const {
+  const Affine2 localFromBox{{sprite.size.x, 0.0f}, {0.0f, sprite.size.y},
+                             {-sprite.pivot.x * sprite.size.x, -sprite.pivot.y * sprite.size.y}};
+  return !offScreen(view_.screenFromWorld() * worldTransform * localFromBox);
+}
+
+void Renderer2D::drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color) {
+  pieces_.clear();
+  const ScreenRect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  if (!appendTexturedPieces(pieces_, screenFromUv, entry.width, entry.height, color, screen)) {
+    warnOnce("render: a sprite too large for the software renderer is not drawn");
+    return;
+  }
+  if (pieces_.indices.empty()) return;
+  if (SDL_RenderGeometry(renderer_, entry.texture, pieces_.vertices.data(), static_cast<int>(pieces_.vertices.size()),
+                         pieces_.indices.data(), static_cast<int>(pieces_.indices.size())) != 0) {
+    warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
+  }
+}
+
 void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransform, Color tint, bool flipX,
                             bool flipY) {
   if (tint.a <= 0.0f || sprite.size.x <= 0.0f || sprite.size.y <= 0.0f) return;
   const float ppu = view_.pixelsPerUnit() * worldTransform.maxScale();
   if (!(ppu > 0.0f) || !std::isfinite(ppu)) return;
-  const TextureCache::Entry* entry = spriteTexture(sprite, ppu);
-  if (!entry) return;
   // Texture (0, 0)..(1, 1), y down, to sprite units about the pivot; a flip
   // mirrors about the pivot.
   const float sx = flipX ? -1.0f : 1.0f;
@@ -309,16 +351,23 @@ void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransfo
   const Affine2 localFromUv{{sprite.size.x * sx, 0.0f},
                             {0.0f, -sprite.size.y * sy},
                             {-sprite.pivot.x * sprite.size.x * sx, (1.0f - sprite.pivot.y) * sprite.size.y * sy}};
-  drawTexturedQuad(*entry, view_.screenFromWorld() * worldTransform * localFromUv, tint);
+  const Affine2 screenFromUv = view_.screenFromWorld() * worldTransform * localFromUv;
+  // Panels parked far out of view are drawn every frame: they need no texture.
+  if (offScreen(screenFromUv)) return;
+  const TextureCache::Entry* entry = spriteTexture(sprite, ppu);
+  if (!entry) return;
+  drawTexturedQuad(*entry, screenFromUv, tint);
 }
 
 void Renderer2D::drawImage(const SpriteDef& sprite, const ScreenRect& rect, Color tint) {
   if (tint.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
   if (sprite.size.x <= 0.0f || sprite.size.y <= 0.0f) return;
+  const Affine2 screenFromUv{{rect.width, 0.0f}, {0.0f, rect.height}, {rect.x, rect.y}};
+  if (offScreen(screenFromUv)) return;
   const float ppu = std::max(rect.width / sprite.size.x, rect.height / sprite.size.y);
   const TextureCache::Entry* entry = spriteTexture(sprite, ppu);
   if (!entry) return;
-  drawTexturedQuad(*entry, Affine2{{rect.width, 0.0f}, {0.0f, rect.height}, {rect.x, rect.y}}, tint);
+  drawTexturedQuad(*entry, screenFromUv, tint);
 }
 
 const TextureCache::Entry* Renderer2D::textTexture(std::string_view utf8, const TextStyle& style) {
@@ -534,33 +583,17 @@ void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float p
   layer.under = under;
   if (under) layer.under->a = 1.0f;
   const Affine2 layerFromWorld{{ppu, 0.0f}, {0.0f, -ppu}, subpixel};
-  std::vector<RasterRequest> requests;
-  for (const LayerSprite& s : sprites)
-    if (s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)
-      requests.push_back(rasterRequest(*s.sprite, ppu * s.world.maxScale()));
-  RasterStore::shared().prepare(requests);
-  size_t next = 0;
   for (const LayerSprite& s : sprites) {
     if (!(s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)) continue;
-    const RasterRequest& r = requests[next++];
-    const std::uint64_t key = r.hash * 31 + static_cast<std::uint64_t>(r.bucket);
-    auto it = layer.images.find(key);
-    if (it == layer.images.end())
-      it = layer.images.emplace(key, PremultipliedImage::from(*RasterStore::shared().get(r))).first;
-    const PremultipliedImage& image = it->second;
     const SpriteDef& def = *s.sprite;
     const float sx = s.flipX ? -1.0f : 1.0f, sy = s.flipY ? -1.0f : 1.0f;
     const Affine2 localFromUv{{def.size.x * sx, 0.0f},
                               {0.0f, -def.size.y * sy},
                               {-def.pivot.x * def.size.x * sx, (1.0f - def.pivot.y) * def.size.y * sy}};
-    const Affine2 uvFromTexel{{1.0f / static_cast<float>(image.width), 0.0f},
-                              {0.0f, 1.0f / static_cast<float>(image.height)}, {}};
     LayerSprite placed = s;
-    // From here on `world` maps the raster's texels onto layer pixels.
-    placed.world = layerFromWorld * s.world * localFromUv * uvFromTexel;
-    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
-    const Vec2 corners[4] = {placed.world.apply({0, 0}), placed.world.apply({w, 0}), placed.world.apply({w, h}),
-                             placed.world.apply({0, h})};
+    placed.world = layerFromWorld * s.world * localFromUv;
+    const Vec2 corners[4] = {placed.world.apply({0, 0}), placed.world.apply({1, 0}), placed.world.apply({1, 1}),
+                             placed.world.apply({0, 1})};
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const Vec2 c : corners) {
       x0 = std::min(x0, c.x);
@@ -569,7 +602,7 @@ void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float p
       y1 = std::max(y1, c.y);
     }
     layer.sprites.push_back(placed);
-    layer.rasters.push_back(&image);
+    layer.requests.push_back(rasterRequest(def, ppu * s.world.maxScale()));
     layer.bounds.push_back({x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2});
   }
   // An empty layer still counts as made (an opaque one shows its colour).
@@ -599,24 +632,46 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
     warnOnce(std::string("render: cannot make a layer tile: ") + SDL_GetError());
     return tile;
   }
-  bool touched = false;
-  for (size_t i = 0; i < layer.rasters.size(); ++i) {
+  std::vector<size_t> members;
+  std::vector<RasterRequest> missing;
+  for (size_t i = 0; i < layer.requests.size(); ++i) {
     const ScreenRect& b = layer.bounds[i];
     if (b.x >= left + kTileSide || b.y >= top + kTileSide || b.x + b.width <= left || b.y + b.height <= top) continue;
-    drawImageAffine(surface, *layer.rasters[i], tileFromLayer * layer.sprites[i].world, layer.sprites[i].tint);
-    touched = true;
+    members.push_back(i);
+    if (!layer.images.count(layerImageKey(layer.requests[i]))) missing.push_back(layer.requests[i]);
   }
+  RasterStore::shared().prepare(missing);
+  for (const size_t i : members) {
+    const PremultipliedImage& image = layerImage(layer, i);
+    const Affine2 uvFromTexel{{1.0f / static_cast<float>(image.width), 0.0f},
+                              {0.0f, 1.0f / static_cast<float>(image.height)}, {}};
+    drawImageAffine(surface, image, tileFromLayer * layer.sprites[i].world * uvFromTexel, layer.sprites[i].tint);
+  }
+  const bool touched = !members.empty();
   SDL_FreeSurface(surface);
   ++layerTilesBuilt_;
-  tile.empty = !touched && !layer.under;
+  // Sprite boxes reach past their art: a tile can be touched and still show nothing, or be
+  // covered all over, which copies it without blending.
+  const auto alphaIs = [&pixels](std::uint32_t a) {
+    return std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [a](std::uint32_t p) { return p >> 24 == a; });
+  };
+  tile.empty = !layer.under && (!touched || alphaIs(0));
   if (tile.empty) return tile;
   if (target_) {
     tile.pixels = std::move(pixels);
     return tile;
   }
-  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value());
+  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value() || alphaIs(255));
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
+}
+
+const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
+  const RasterRequest& r = layer.requests[i];
+  auto it = layer.images.find(layerImageKey(r));
+  if (it == layer.images.end())
+    it = layer.images.emplace(layerImageKey(r), PremultipliedImage::from(*RasterStore::shared().get(r))).first;
+  return it->second;
 }
 
 void Renderer2D::dropLayerTile(LayerTile& tile) {

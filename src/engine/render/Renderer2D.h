@@ -127,6 +127,8 @@ class Renderer2D {
   void drawStaticLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
                        std::optional<Color> under);
 
+  // Whether any of the sprite's box drawn with this transform lands on the output.
+  bool spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const;
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
   // Makes the missing rasters of the list at once, in parallel (a scene's first frame).
@@ -161,6 +163,10 @@ class Renderer2D {
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
   void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint);
+  // Whether the box (0, 0)..(1, 1) lands wholly outside the output.
+  bool offScreen(const Affine2& screenFromBox) const;
+  // The same through SDL's software renderer, whose triangles must stay small (see Mesh2D.h).
+  void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color);
 
   struct LayerTile {
     SDL_Texture* texture = nullptr;  // window: the tile's texture
@@ -173,9 +179,12 @@ class Renderer2D {
     float ppu = 0;
     Vec2 subpixel;  // where layer pixels sit inside screen pixels (offscreen only)
     std::optional<Color> under;
+    // Per sprite: `world` maps its box (0, 0)..(1, 1), y down, onto layer pixels.
     std::vector<LayerSprite> sprites;
-    std::vector<const PremultipliedImage*> rasters;  // per sprite, from `images`
-    std::vector<ScreenRect> bounds;                   // per sprite, in layer pixels
+    std::vector<RasterRequest> requests;  // per sprite
+    std::vector<ScreenRect> bounds;       // per sprite, in layer pixels
+    // Rasters by request, fetched only once a tile they fall on is built: members far out of
+    // view (parked panels) never cost one.
     std::map<std::uint64_t, PremultipliedImage> images;
     std::map<std::pair<int, int>, LayerTile> tiles;
     std::uint64_t lastFrame = 0;
@@ -183,6 +192,8 @@ class Renderer2D {
   void resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
                   std::span<const LayerSprite> sprites, std::optional<Color> under);
   const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
+  // The raster of member i, made or fetched now if the layer lacks it.
+  const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
   void dropLayerTile(LayerTile& tile);
   void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
@@ -198,6 +209,8 @@ class Renderer2D {
   int height_ = 0;
   int maxTextureSide_ = 0;
   bool vsync_ = false;
+  // A window on SDL's software renderer: textured quads go to it in pieces.
+  bool softwareTriangles_ = false;
   // Frames since the view's scale last changed: static layers wait for a steady scale.
   int steadyScaleFrames_ = 0;
   float lastPpu_ = 0;
@@ -211,6 +224,7 @@ class Renderer2D {
   TextureCache texts_;
   FontCache fonts_;
   Mesh2D scratch_;
+  Mesh2D pieces_;
   std::set<std::string> warned_;
 };
 
