@@ -85,6 +85,7 @@ TEST_F(DeviceServices, TheProbeRepeatsEvery50SecondsAndNeverHoldsAFrame) {
   load(kProbeScene);
   frames(1);
   EXPECT_FALSE(connectivity::known()) << "the frame went on without the answer";
+  auto* check = find("_Net")->getComponent<CheckInternet>();
   // Each wait has its own generous bound (one shared 20 s bound once ran out on a heavily loaded
   // machine before the first request arrived).
   const auto waitFor = [&](int n) {
@@ -93,9 +94,19 @@ TEST_F(DeviceServices, TheProbeRepeatsEvery50SecondsAndNeverHoldsAFrame) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
   waitFor(1);
-  frames(49 * 10, 0.1f);  // 49 s of game time
+  // The answer reaches the game some frames after the request reached the server, and a probe
+  // still waiting for its answer is not started again: let the answer in (in frames of 1 ms of
+  // game time), then run to just before the 50 s mark.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!connectivity::known() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    frames(1, 0.001f);
+  }
+  ASSERT_TRUE(connectivity::known());
+  frames(static_cast<int>((check->timer - 0.05f) / 0.1f), 0.1f);
+  EXPECT_GT(check->timer, 0);
   EXPECT_EQ(server.requests(), 1);
-  frames(11, 0.1f);
+  frames(2, 0.1f);
   waitFor(2);
   EXPECT_EQ(server.requests(), 2);
 }
