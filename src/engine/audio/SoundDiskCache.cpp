@@ -1,14 +1,10 @@
 #include "engine/audio/SoundDiskCache.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
+
+#include "engine/core/CacheFile.h"
 
 namespace rb {
 namespace {
@@ -29,15 +25,6 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
-std::uint64_t fnv1a(const void* data, size_t n, std::uint64_t h = 0xcbf29ce484222325ULL) {
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) {
-    h ^= bytes[i];
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}
-
 std::uint64_t checksumOf(const Pcm& pcm) { return fnv1a(pcm.samples.data(), pcm.samples.size() * sizeof(float)); }
 
 }  // namespace
@@ -49,13 +36,7 @@ std::uint64_t soundRecipeHash(const std::string& recipeText, const std::string& 
   return fnv1a(instrumentsText.data(), instrumentsText.size(), h);
 }
 
-std::string SoundDiskCache::defaultFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return std::string(cache) + "/ragblade";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.cache/ragblade";
-  return {};
-}
+std::string SoundDiskCache::defaultFolder() { return userCacheFolder(); }
 
 std::string SoundDiskCache::pathFor(std::uint64_t recipeHash) const {
   char name[64];
@@ -85,9 +66,6 @@ std::optional<Pcm> SoundDiskCache::load(std::uint64_t recipeHash) const {
 
 bool SoundDiskCache::store(std::uint64_t recipeHash, const Pcm& pcm) const {
   if (!enabled() || pcm.samples.empty() || pcm.samples.size() > kMaxSamples) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) return false;
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.version = kSoundFormatVersion;
@@ -95,26 +73,9 @@ bool SoundDiskCache::store(std::uint64_t recipeHash, const Pcm& pcm) const {
   h.recipeHash = recipeHash;
   h.count = static_cast<std::uint32_t>(pcm.samples.size());
   h.checksum = checksumOf(pcm);
-  // Unique per process and call: other instances of the game may write at once.
-  static std::atomic<unsigned> counter{0};
-  const std::string target = pathFor(recipeHash);
-  const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(pcm.samples.data()),
-              static_cast<std::streamsize>(pcm.samples.size() * sizeof(float)));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (!ec) return true;
-  std::error_code ignored;
-  std::filesystem::remove(temp, ignored);
-  return false;
+  return writeFileReplacing(pathFor(recipeHash),
+                            {{reinterpret_cast<const char*>(&h), sizeof h},
+                             {reinterpret_cast<const char*>(pcm.samples.data()), pcm.samples.size() * sizeof(float)}});
 }
 
 }  // namespace rb

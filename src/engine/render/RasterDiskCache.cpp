@@ -1,15 +1,10 @@
 #include "engine/render/RasterDiskCache.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
+#include "engine/core/CacheFile.h"
 #include "engine/render/Rasterizer.h"
 
 namespace rb {
@@ -30,26 +25,11 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
-std::uint64_t fnv1a(const std::uint8_t* data, size_t n) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (size_t i = 0; i < n; ++i) {
-    h ^= data[i];
-    h *= 0x100000001b3ULL;
-  }
-  return h;
-}
-
 bool plausibleSide(std::int32_t side) { return side >= 1 && side <= kMaxRasterSide; }
 
 }  // namespace
 
-std::string RasterDiskCache::defaultFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return std::string(cache) + "/ragblade";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.cache/ragblade";
-  return {};
-}
+std::string RasterDiskCache::defaultFolder() { return userCacheFolder(); }
 
 std::string RasterDiskCache::pathFor(std::uint64_t spriteHash, int bucket) const {
   char name[64];
@@ -78,9 +58,6 @@ bool RasterDiskCache::store(std::uint64_t spriteHash, int bucket, const Image& i
   if (!enabled() || !plausibleSide(image.width) || !plausibleSide(image.height) ||
       image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
     return false;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  if (ec) return false;
   Header h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.version = kRasterFormatVersion;
@@ -89,25 +66,9 @@ bool RasterDiskCache::store(std::uint64_t spriteHash, int bucket, const Image& i
   h.width = image.width;
   h.height = image.height;
   h.checksum = fnv1a(image.rgba.data(), image.rgba.size());
-  // Unique per process and call: workers and other instances of the game may write at once.
-  static std::atomic<unsigned> counter{0};
-  const std::string target = pathFor(spriteHash, bucket);
-  const std::string temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(image.rgba.data()), static_cast<std::streamsize>(image.rgba.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, target, ec);
-  if (!ec) return true;
-  std::error_code ignored;
-  std::filesystem::remove(temp, ignored);
-  return false;
+  return writeFileReplacing(pathFor(spriteHash, bucket),
+                            {{reinterpret_cast<const char*>(&h), sizeof h},
+                             {reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size()}});
 }
 
 }  // namespace rb

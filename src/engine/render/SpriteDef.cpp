@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/CacheFile.h"
+
 namespace rb {
 namespace {
 
-// FNV-1a over raw bytes.
+// FNV-1a over the definition's fields.
 class Hasher {
  public:
-  void bytes(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= p[i];
-      h_ *= 0x100000001b3ULL;
-    }
-  }
+  void bytes(const void* data, size_t n) { h_ = fnv1a(data, n, h_); }
   void f(float v) {
     if (v == 0.0f) v = 0.0f;  // -0 and +0 draw the same
     bytes(&v, sizeof v);
@@ -34,7 +30,7 @@ class Hasher {
   std::uint64_t value() const { return h_; }
 
  private:
-  std::uint64_t h_ = 0xcbf29ce484222325ULL;
+  std::uint64_t h_ = kFnv1aBasis;
 };
 
 }  // namespace
