@@ -6,17 +6,16 @@
 #include <csignal>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "DriverProcess.h"
+#include "PlayerMoves.h"
 
 namespace {
 
@@ -24,10 +23,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 using rb::test::DriverProcess;
-
-struct Vec {
-  double x = 0, y = 0;
-};
+using rb::test::moves::arm;
+using rb::test::moves::holdsWeapon;
+using rb::test::moves::swoop;
 
 class TrainingRoomSession : public ::testing::Test {
 protected:
@@ -59,15 +57,6 @@ protected:
   static bool exists(DriverProcess& p, const std::string& object) {
     return p.send({{"cmd", "object"}, {"name", object}}).value("ok", false);
   }
-  static Vec at(DriverProcess& p, const std::string& object) {
-    const Json o = p.send({{"cmd", "object"}, {"name", object}});
-    if (!o.value("ok", false)) return {};
-    return {o["object"]["position"][0].get<double>(), o["object"]["position"][1].get<double>()};
-  }
-  static bool holdsWeapon(DriverProcess& p, const std::string& root) {
-    const Json w = field(p, root + "/_BodyMain", "Controll", "weapon");
-    return w.value("ok", false) && !w["value"].is_null();
-  }
   // How many objects a find by `by` ("tag", "component") answers with a path under `prefix`.
   static int paths(DriverProcess& p, const std::string& by, const std::string& value, const std::string& prefix,
                    bool activeOnly) {
@@ -79,58 +68,6 @@ protected:
     for (const Json& o : answer["objects"])
       if (o["path"].get<std::string>().rfind(prefix, 0) == 0 && (!activeOnly || o["active"].get<bool>())) ++n;
     return n;
-  }
-  // One step of a swooping attack on `target`: fly at a point 5 past it, a little above, and turn
-  // once 4 past it, or after 1.5 seconds one way (a wall may be in the way), so that the weapon
-  // trailing on its joint sweeps through it on every pass. `sweep` (+1 or -1) is the side being
-  // flown to, `leg` the time spent flying there.
-  static void swoop(DriverProcess& p, Vec target, int& sweep, double& leg, double dt) {
-    const Vec hero = at(p, "HERO/_BodyMain");
-    leg += dt;
-    if ((hero.x - target.x) * sweep > 4 || leg > 1.5) {
-      sweep = -sweep;
-      leg = 0;
-    }
-    const double ax = target.x + 5 * sweep - hero.x, ay = target.y + 1 - hero.y;
-    const double a = std::max(std::hypot(ax, ay), 0.001);
-    p.send({{"cmd", "stick"}, {"h", ax / a}, {"v", ay / a}});
-  }
-  // Flies at the nearest free weapon until one hangs from the hero; one it has not reached in 4
-  // seconds (under a platform, say) is given up for the next nearest. False after 20 seconds.
-  static bool arm(DriverProcess& p) {
-    std::set<std::string> givenUp;
-    std::string goal;
-    double onGoal = 0;
-    for (double waited = 0; waited < 20; waited += 0.1, onGoal += 0.1) {
-      if (holdsWeapon(p, "HERO")) return true;
-      if (onGoal > 4) givenUp.insert(goal);
-      const Json free = p.send({{"cmd", "find"}, {"tag", "WeaponFree"}});
-      const Vec hero = at(p, "HERO/_BodyMain");
-      Vec best;
-      std::string bestPath;
-      double bestD = 1e9;
-      for (const Json& o : free["objects"]) {
-        // The tag stays on a weapon someone has picked up since, and a weapon just let go is
-        // still its thrower's for 2 seconds: only one nobody holds or owns will do.
-        const std::string path = o["path"].get<std::string>();
-        if (givenUp.count(path)) continue;
-        if (!field(p, path, "WeaponMain", "player")["value"].is_null()) continue;
-        if (!field(p, path, "WeaponMain", "lastPlayer")["value"].is_null()) continue;
-        const Vec w = at(p, path);
-        const double d = std::hypot(w.x - hero.x, w.y - hero.y);
-        if (d < bestD) bestD = d, best = w, bestPath = path;
-      }
-      if (bestPath.empty()) {
-        givenUp.clear();  // all tried: start over
-        p.send({{"cmd", "seconds"}, {"s", 0.1}});
-        continue;
-      }
-      if (bestPath != goal) goal = bestPath, onGoal = 0;
-      const double d = std::max(bestD, 0.001);
-      p.send({{"cmd", "stick"}, {"h", (best.x - hero.x) / d}, {"v", (best.y - hero.y) / d}});
-      p.send({{"cmd", "seconds"}, {"s", 0.1}});
-    }
-    return holdsWeapon(p, "HERO");
   }
   static int activeBars(DriverProcess& p) { return paths(p, "component", "hpBar", "/", true); }
 
@@ -170,13 +107,13 @@ TEST_F(TrainingRoomSession, ThePlayerArmsStrikesEachOpponentDownAndClearsTheRoom
     int sweep = 1;
     double leg = 0;
     for (double t = 0; t < 90 && exists(p, body); t += 0.05) {
-      if (!holdsWeapon(p, "HERO")) {
+      if (!holdsWeapon(p)) {
         ASSERT_TRUE(arm(p)) << "armed again within 20 seconds; the hero's hp "
                             << field(p, "HERO", "Stats", "hp").dump() << ", stun "
                             << field(p, "HERO/_BodyMain", "Controll", "stun").dump() << ", free weapons "
                             << p.send({{"cmd", "find"}, {"tag", "WeaponFree"}}).dump();
       }
-      swoop(p, at(p, body), sweep, leg, 0.05);
+      swoop(p, p.at(body), sweep, leg, 0.05);
       p.send({{"cmd", "seconds"}, {"s", 0.05}});
     }
     ASSERT_FALSE(exists(p, body)) << "struck down within 90 seconds; hp left "

@@ -6,17 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "DriverProcess.h"
+#include "PlayerMoves.h"
 
 namespace {
 
@@ -24,6 +23,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 using rb::test::DriverProcess;
+using rb::test::moves::arm;
+using rb::test::moves::holdsWeapon;
+using rb::test::moves::swoop;
 
 struct Vec {
   double x = 0, y = 0;
@@ -84,34 +86,6 @@ protected:
     const Json v = field(p, object, "TextMesh", "text");
     return v.value("ok", false) ? v["value"].get<std::string>() : "?";
   }
-  static bool holdsWeapon(DriverProcess& p) {
-    const Json w = field(p, "HERO/_BodyMain", "Controll", "weapon");
-    return w.value("ok", false) && !w["value"].is_null();
-  }
-  // Flies at the nearest free weapon nobody holds until one hangs from the hero (a weapon dropped
-  // earlier in the fight counts: it is free again once it lies still).
-  static bool arm(DriverProcess& p) {
-    for (double waited = 0; waited < 20; waited += 0.1) {
-      if (holdsWeapon(p)) return true;
-      const Vec hero = at(p, "HERO/_BodyMain");
-      Vec best;
-      double bestD = 1e9;
-      const Json free = p.send({{"cmd", "find"}, {"tag", "WeaponFree"}});
-      for (const Json& o : free["objects"]) {
-        const std::string path = o["path"].get<std::string>();
-        if (!field(p, path, "WeaponMain", "player")["value"].is_null()) continue;
-        const Vec w = at(p, path);
-        const double d = std::hypot(w.x - hero.x, w.y - hero.y);
-        if (d < bestD) bestD = d, best = w;
-      }
-      if (bestD < 1e9) {
-        const double d = std::max(bestD, 0.001);
-        p.send({{"cmd", "stick"}, {"h", (best.x - hero.x) / d}, {"v", (best.y - hero.y) / d}});
-      }
-      p.send({{"cmd", "seconds"}, {"s", 0.1}});
-    }
-    return holdsWeapon(p);
-  }
   // Swoops back and forth through the opponent so the trailing weapon strikes it on each pass,
   // until it falls; false after 90 seconds.
   static bool strikeDown(DriverProcess& p, const std::string& root) {
@@ -120,12 +94,7 @@ protected:
     double leg = 0;
     for (double t = 0; t < 90 && exists(p, body); t += 0.05) {
       if (!holdsWeapon(p) && !arm(p)) return false;
-      const Vec target = at(p, body), hero = at(p, "HERO/_BodyMain");
-      leg += 0.05;
-      if ((hero.x - target.x) * sweep > 4 || leg > 1.5) sweep = -sweep, leg = 0;
-      const double ax = target.x + 5 * sweep - hero.x, ay = target.y + 1 - hero.y;
-      const double a = std::max(std::hypot(ax, ay), 0.001);
-      p.send({{"cmd", "stick"}, {"h", ax / a}, {"v", ay / a}});
+      swoop(p, p.at(body), sweep, leg, 0.05);
       p.send({{"cmd", "seconds"}, {"s", 0.05}});
     }
     p.send({{"cmd", "stick"}, {"h", 0}, {"v", 0}});
