@@ -1,19 +1,14 @@
 #include "engine/device/InternetProbe.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "engine/core/Log.h"
 
 namespace rb {
@@ -21,76 +16,9 @@ namespace {
 
 using State = InternetProbe::State;
 
-// A one-trick HTTP server on 127.0.0.1: every request gets the chosen status, or, when
-// silent, the connection is accepted and never answered.
-class TinyHttpServer {
-public:
-  explicit TinyHttpServer(int status, bool silent = false) : status_(status), silent_(silent) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    const int one = 1;
-    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 8) != 0)
-      return;
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~TinyHttpServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (int fd : held_) ::close(fd);
-    ::close(listen_);
-  }
-  int port() const { return port_; }
-  std::string url(const std::string& path = "/generate_204") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int requests() const { return requests_; }
-
-private:
-  void serve() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = ::accept(listen_, nullptr, nullptr);
-      if (fd < 0) continue;
-      ++requests_;
-      if (silent_) {
-        held_.push_back(fd);
-        continue;
-      }
-      readRequest(fd);
-      const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
-                                " Test\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-      ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-      ::close(fd);
-    }
-  }
-  void readRequest(int fd) {
-    std::string got;
-    char buf[1024];
-    for (int waits = 0; waits < 100 && got.find("\r\n\r\n") == std::string::npos; ++waits) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-      if (n <= 0) return;
-      got.append(buf, static_cast<size_t>(n));
-    }
-  }
-
-  int status_;
-  bool silent_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> requests_{0};
-  std::vector<int> held_;
-  std::thread thread_;
+// Every request answered "ok" with the chosen status, or, when silent, never answered.
+struct TinyHttpServer : test::LoopbackServer {
+  explicit TinyHttpServer(int status, bool silent = false) : LoopbackServer(status, "ok", silent) {}
 };
 
 // Polls as the game would, once a frame; the deadline only keeps a broken probe from

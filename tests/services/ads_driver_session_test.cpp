@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DriverProcess.h"
-#include "loopback_server.h"
+#include "LoopbackServer.h"
 
 namespace rb::test {
 namespace {

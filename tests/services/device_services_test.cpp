@@ -9,7 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/graphics/Screen.h"
 #include "engine/ui/Canvas.h"
-#include "loopback_server.h"
+#include "LoopbackServer.h"
 #include "services/device/CanvasSetting.h"
 #include "services/device/CheckInternet.h"
 #include "services/device/DontDestroyOnLoadScript.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the internet check: every request gets the chosen
-// status and body. Tests never reach past loopback.
+// status and body, or, when silent, the connection is accepted and never answered. Tests never
+// reach past loopback.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,12 +11,14 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rb::test {
 
 class LoopbackServer {
 public:
-  LoopbackServer(int status, std::string body) : status_(status), body_(std::move(body)) {
+  LoopbackServer(int status, std::string body, bool silent = false)
+      : status_(status), body_(std::move(body)), silent_(silent) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -31,8 +34,10 @@ public:
   ~LoopbackServer() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    for (int fd : held_) ::close(fd);
     ::close(listen_);
   }
+  int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/probe"; }
   int requests() const { return requests_; }
 
@@ -57,6 +62,10 @@ private:
       const int fd = ::accept(listen_, nullptr, nullptr);
       if (fd < 0) continue;
       ++requests_;
+      if (silent_) {
+        held_.push_back(fd);
+        continue;
+      }
       readRequest(fd);
       const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " Test\r\nContent-Length: " +
                                 std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
@@ -78,6 +87,8 @@ private:
 
   int status_;
   std::string body_;
+  bool silent_;
+  std::vector<int> held_;  // a silent server's connections, open until it goes
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
