@@ -17,12 +17,13 @@ RB_REGISTER(levelTextNum) {
 }
 
 void levelTextNum::start() {
-  const MainConfig* mc = MainConfig::inScene("levelTextNum");
+  MainConfig* mc = MainConfig::inScene("levelTextNum");
   if (!mc || !mc->StoryMode) {
     engine().destroy(gameObject());
     gameObject()->setActive(false);
     return;
   }
+  config_ = mc;
   if (Camera* cam = Camera::main()) {
     gameObject()->setParent(cam->gameObject(), false);
     gameObject()->setLocalPosition({0, 0, 0});
@@ -32,6 +33,13 @@ void levelTextNum::start() {
   const Value caption("LEVEL " + profile::getText(profile::key::StoryLevel));
   for (const Handle<GameObject>& t : {texts, texts1, texts2})
     if (GameObject* o = t.get()) o->sendMessage("SetText", caption);
+}
+
+void levelTextNum::update() {
+  const MainConfig* mc = config_.get();
+  if (!mc || !mc->gameEnd) return;
+  for (const Handle<GameObject>& t : {texts, texts1, texts2})
+    if (GameObject* o = t.get()) o->setActive(false);
 }
 
 }  // namespace rb

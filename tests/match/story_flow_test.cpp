@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "fight/Stats.h"
 #include "fight/fixtures/FightScene.h"
+#include "match/MainConfig.h"
 #include "match/StorySpawnEnemy.h"
 #include "match/levelTextNum.h"
 #include "match/triggerAction.h"
@@ -112,7 +113,7 @@ TEST_F(StoryFlow, TheLevelCaptionShowsInStoryLevelsOnTheCameraAndGoesElsewhere) 
             {{{"type", "levelTextNum"}, {"texts", {{"ref", "LevelText/A"}}}, {"texts1", {{"ref", "LevelText/B"}}},
               {"texts2", {{"ref", "LevelText/C"}}}}}},
            {"children", {text("A"), text("B"), text("C")}}},
-          mainConfig({}, {{"StoryMode", story}, {"survival", !story}})});
+          mainConfig({}, {{"StoryMode", story}, {"survival", !story}, {"deathForWin", 1}})});
     frames(1);
     GameObject* caption = find("LevelText");
     if (!story) {
@@ -124,6 +125,15 @@ TEST_F(StoryFlow, TheLevelCaptionShowsInStoryLevelsOnTheCameraAndGoesElsewhere) 
     EXPECT_EQ(caption->localPosition(), (Vec3{0, 0, 0}));
     for (const char* t : {"LevelText/A", "LevelText/B", "LevelText/C"})
       EXPECT_EQ(find(std::string("Main Camera/") + t)->getComponent<TextMesh>()->text, "LEVEL 7") << t;
+    // A declared result puts the caption out: it would show between the panel's title and frame.
+    MainConfig* mc = find("_MainConfig")->getComponent<MainConfig>();
+    ASSERT_FALSE(mc->gameEnd);
+    frames(1);
+    EXPECT_TRUE(caption->findChild("A")->activeInHierarchy()) << "stays while the fight goes on";
+    mc->gameEnd = true;
+    frames(1);
+    for (const char* t : {"A", "B", "C"})
+      EXPECT_FALSE(caption->findChild(t)->activeInHierarchy()) << t << " still shows over the result";
   }
 }
 
