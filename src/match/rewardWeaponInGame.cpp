@@ -76,6 +76,15 @@ void rewardWeaponInGame::start() {
   }
   profile::setInt(profile::key::DoWeapRew, 0);
   engine().time().timeScale = 0;
+  if (GameObject* controls = engine().find("Canvas")) {
+    controls->setActive(false);
+    hiddenControls_ = controls;
+  }
+}
+
+void rewardWeaponInGame::giveControlsBack() {
+  if (GameObject* controls = hiddenControls_.get()) controls->setActive(true);
+  hiddenControls_.reset();
 }
 
 void rewardWeaponInGame::update() {
@@ -89,6 +98,7 @@ void rewardWeaponInGame::update() {
     if (auto* video = button->getComponent<RewardedVideoAdCaller>()) video->WatchRewardedVideo();
   } else if (button->name == "b_notNeedWeap") {
     engine().time().timeScale = 1;
+    giveControlsBack();
     GameObject* parent = button->parent();
     if (GameObject* offer = parent ? parent->parent() : nullptr) engine().destroy(offer);
   }
@@ -97,6 +107,7 @@ void rewardWeaponInGame::update() {
 // Beside the hero's body, which is what moves; the root stays where the fighter was placed.
 void rewardWeaponInGame::CreateWeapon() {
   engine().time().timeScale = 1;
+  giveControlsBack();
   GameObject* hero = engine().find("HERO");
   GameObject* body = hero ? hero->findChild("_BodyMain") : nullptr;
   GameObject* at = body ? body : hero;

@@ -1,6 +1,8 @@
 #pragma once
 // The weapon offer "rewardWeapon" at the start of every third story fight: the fight waits
 // while the player may watch a rewarded video for a strong weapon dropped beside the hero.
+// While it waits the fight's controls ("Canvas") are out of view: they are drawn above the
+// world, and their pause button would let the frozen fight resume under the offer.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -23,6 +25,10 @@ public:
 
   // One past the best catalogue index offered on a story level.
   static int indexEnd(int storyLevel);
+
+private:
+  void giveControlsBack();
+  Handle<GameObject> hiddenControls_;
 };
 
 }  // namespace rb

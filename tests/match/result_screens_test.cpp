@@ -161,6 +161,7 @@ TEST_F(ResultScreens, TheWeaponOfferComesEveryThirdStoryFight) {
     EXPECT_GE(index, 15);
     EXPECT_LE(index, 17) << "level 1 offers 15 to 17";
     EXPECT_FALSE(offer->findChild("Icon")->getComponent<SpriteRenderer>()->sprite.empty()) << "the weapon's picture";
+    EXPECT_EQ(find("Canvas"), nullptr) << "the fight's controls wait out of view";
   }
   EXPECT_EQ(rewardWeaponInGame::indexEnd(1), 18);
   EXPECT_EQ(rewardWeaponInGame::indexEnd(17), 34);
@@ -173,10 +174,12 @@ TEST_F(ResultScreens, TheWatchedWeaponOfferDropsTheWeaponBesideTheHero) {
   frames(2);
   GameObject* offer = find("rewardWeapon");
   ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(find("Canvas"), nullptr);
   EXPECT_EQ(offer->sendMessage("CreateWeapon"), 1) << "the video's reward reaches the offer";
   frames(1);
   EXPECT_EQ(find("rewardWeapon"), nullptr);
   EXPECT_EQ(engine_.time().timeScale, 1);
+  EXPECT_NE(find("Canvas"), nullptr) << "the controls come back with the fight";
   std::vector<GameObject*> weapons;
   engine_.forEachLiveObject([&](GameObject* o) {
     if (o->getComponent<WeaponMain>() && o->name.find("(Clone)") != std::string::npos && o->scene() == &engine_.activeScene())
@@ -186,6 +189,27 @@ TEST_F(ResultScreens, TheWatchedWeaponOfferDropsTheWeaponBesideTheHero) {
   const Vec3 hero = find("HERO/_BodyMain")->position();
   EXPECT_NEAR(weapons[0]->position().x, hero.x + 4.5f, 0.5f);
   EXPECT_EQ(named("weaponHere(Clone)").size(), 1u) << "a marker where it lies";
+}
+
+TEST_F(ResultScreens, NoThanksClosesTheWeaponOfferAndTheFightGoesOnWithItsControls) {
+  store_.setInt("DoWeapRew", 2);
+  json offer = weaponOffer();
+  offer["children"].push_back(
+      {{"name", "Frame"},
+       {"children",
+        {{{"name", "b_notNeedWeap"}, {"tag", "Button"}, {"position", {2, 0}},
+          {"components", {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1, 1}}}}}}}}});
+  loadMatch(1, {{"StoryMode", true}}, {offer}, "1");
+  frames(2);
+  ASSERT_NE(find("rewardWeapon"), nullptr);
+  ASSERT_EQ(find("Canvas"), nullptr);
+  GameObject* noThanks = find("b_notNeedWeap");
+  ASSERT_NE(noThanks, nullptr);
+  tapWorld(noThanks->position());
+  frames(1);
+  EXPECT_EQ(find("rewardWeapon"), nullptr);
+  EXPECT_EQ(engine_.time().timeScale, 1);
+  EXPECT_NE(find("Canvas"), nullptr);
 }
 
 // In a story level the hero's first death near a beaten opponent opens the offer with its
