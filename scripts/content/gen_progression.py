@@ -25,8 +25,6 @@ def registered(type_name):
 # ---- tables ----------------------------------------------------------------------------
 
 RESOURCES = ["wood", "iron", "rock", "powder", "lava", "diamond"]
-RES_COLOURS = {"wood": "#b07a45", "iron": "#9aa6b4", "rock": "#7d7d78", "powder": "#e8e0c8",
-               "lava": "#ff6a2a", "diamond": "#5fe0ff"}
 
 # (name, identificator, itsResource, costs, page). Page 0 starters, page 1 runes and scrolls, page 2 rare steel.
 RECIPES = [
@@ -137,20 +135,16 @@ def sprites():
                {"kind": "capsule", "from": [0.3, 0.7], "to": [0.7, 0.7], "radius": 0.22, "fill": "#00000000",
                 "outline": {"color": "#c9ced8", "width": 0.09}},
                {"kind": "roundedRect", "center": [0.5, 0.4], "size": [0.8, 0.6], "radius": 0.08, "fill": "#c9a23a",
-                "outline": {"color": "#4a3a10", "width": 0.05}}]}),
-           sprite("prog_icon_gold", {"size": [1, 1], "pivot": [0.5, 0.5], "shapes": [
-               {"kind": "circle", "center": [0.5, 0.5], "radius": 0.45, "fill": "#ffc933",
-                "outline": {"color": "#7a5a10", "width": 0.06}}]}),
-           sprite("prog_icon_gem", {"size": [1, 1], "pivot": [0.5, 0.5], "shapes": [
-               {"kind": "polygon", "points": [[0.5, 0.05], [0.95, 0.6], [0.75, 0.9], [0.25, 0.9], [0.05, 0.6]],
-                "fill": "#3fe0ff", "outline": {"color": "#0a4a5a", "width": 0.06}}]})]
-    for res, colour in list(RES_COLOURS.items()) + [(k, c) for _, k, c in RUNES]:
-        out.append(sprite("prog_icon_" + res, {"size": [1, 1], "pivot": [0.5, 0.5], "shapes": [
-            {"kind": "circle", "center": [0.5, 0.5], "radius": 0.42, "fill": colour,
-             "outline": {"color": "#1c1f26", "width": 0.06}}]}))
+                "outline": {"color": "#4a3a10", "width": 0.05}}]})]
     return {"sprites": out}
 
 # ---- object helpers --------------------------------------------------------------------
+
+
+def kind_icon(kind):
+    """The picture of a reward kind: the result panels' own, so gold, a rune or a material looks
+    the same wherever it is paid or spent."""
+    return "icon_scroll" if kind == "scrollUpgrade" else "icon_" + kind
 
 
 # ---- object helpers --------------------------------------------------------------------
@@ -321,7 +315,7 @@ def crafting_page():
             fields = {"type": "craftItem", "identificator": ident, "itsResource": is_res}
             fields.update(costs)
             if is_res:
-                caption, pic, size = RESOURCE_NAMES[ident], "prog_icon_" + ident, 0.9
+                caption, pic, size = RESOURCE_NAMES[ident], kind_icon(ident), 0.9
             else:
                 caption, pic = catalogue_weapon(int(ident))
                 size = 1.15
@@ -333,7 +327,7 @@ def crafting_page():
         col, row = j // 4, j % 4
         x, y = 1.3 + col * 3.9, 2.2 - row * 0.82
         name = "t_" + res if res in RESOURCES else ("t_goldNeed" if res == "gold" else "t_gemNeed")
-        pic = "prog_icon_" + res if res in RESOURCES else ("menu_coin" if res == "gold" else "menu_gem")
+        pic = kind_icon(res) if res in RESOURCES else ("menu_coin" if res == "gold" else "menu_gem")
         costs += [icon("row_" + res, pic, (x, y), 0.5 if res in RESOURCES else 1.0, 20),
                   label(name, (x + 0.45, y), "0 / 0", 0.34, TEXT, align=0, order=30)]
     return obj("200.Craft", (0, 0), [{"type": "mainCraftSystem", "createEffect": {"prefab": "CraftBurst"}}], [
@@ -355,12 +349,12 @@ def upgrade_panel():
     kids = [blocker("blocker", POPUP, 0.2, False),
             m.spr("bg", "prog_popup", (0, 0.1), POPUP + 1),
             label("t_title", (-6.6, 3.15), "Upgrade", 0.5, YELLOW, order=POPUP + 5, outline=0.03),
-            obj("weaponIconUpgrade", (-6.6, 1.35), [art("prog_icon_iron", POPUP + 4)], scale=1.9),
+            obj("weaponIconUpgrade", (-6.6, 1.35), [art(kind_icon("iron"), POPUP + 4)], scale=1.9),
             label("t_pickRune", (-6.6, -0.25), "Tap a rune", 0.3, DIM, order=POPUP + 5, bold=False),
             obj("runeSelectBg", (0, 999), [art("prog_frame", POPUP + 3)], scale=[1.9, 2.6, 1])]
     for i, (name, counter, _) in enumerate(RUNES):
         x = -3.55 + i * 2.2
-        kids.append(obj(name, (x, 1.5), [{"type": "BoxCollider2D", "size": [1.9, 2.5]}, art("prog_icon_" + counter, POPUP + 4)],
+        kids.append(obj(name, (x, 1.5), [{"type": "BoxCollider2D", "size": [1.9, 2.5]}, art(kind_icon(counter), POPUP + 4)],
                         tag="Rune", scale=1.1, z=-0.1))
         kids.append(label("t_name_" + counter, (x, 2.55), RESOURCE_NAMES[counter].replace(" rune", ""), 0.26, DIM,
                           order=POPUP + 5, bold=False))
@@ -373,7 +367,7 @@ def upgrade_panel():
                  icon("goldIcon", "menu_coin", (-2.3, -2.75), 1.0, POPUP + 5),
                  label("t_runeCost", (-1.9, -2.75), "2000", 0.36, TEXT, align=0, order=POPUP + 5),
                  button("bb_upgradeScroll", (4.35, -1.65), (4.2, 1.2), "", tag="Untagged", order=POPUP + 4, z=-0.1,
-                        children=[icon("bb_upgradeScrollIco", "prog_icon_scrollUpgrade", (-1.35, 0), 0.6, POPUP + 5),
+                        children=[icon("bb_upgradeScrollIco", kind_icon("scrollUpgrade"), (-1.35, 0), 0.6, POPUP + 5),
                                   label("caption", (0.35, 0.03), "USE SCROLL", 0.36, DARK, order=POPUP + 5)]),
                  label("t_scrollHint", (4.35, -2.75), "+5 damage, +1 critical", 0.28, DIM, order=POPUP + 5, bold=False)]),
              sound("s_upgradeWeapon", "upgrade")]
@@ -417,16 +411,16 @@ def daily_package(name, with_daily):
     """The daily panel (and the calendar's package copy): it opens at the origin over everything."""
     comps = []
     # The package's fourteen amounts, two rows of seven: the reward component writes each cell's
-    # text as it pays (a kind that pays nothing stays blank).
+    # text as it pays; a kind that pays nothing shows a dim 0, as on the result panels.
     kinds = [("gold", "gold"), ("gem", "gem"), ("fire", "fireRune"), ("star", "starRune"), ("sun", "sunRune"),
              ("lightning", "lightningRune"), ("water", "waterRune"), ("scroll", "scrollUpgrade"), ("wood", "wood"),
              ("rock", "rock"), ("iron", "iron"), ("powder", "powder"), ("lava", "lava"), ("diamond", "diamond")]
     cells = []
     for i, (field, pic) in enumerate(kinds):
-        at = (-4.35 + (i % 7) * 1.45, 0.35 - (i // 7) * 0.95)
+        at = (-4.2 + (i % 7) * 1.45, 0.35 - (i // 7) * 0.95)
         cells.append(obj("c_" + field, at, None, [
-            icon("i_" + field, "prog_icon_" + pic, (-0.34, 0), 0.46, DAILY + 3),
-            label("t_" + field, (-0.06, 0), "", 0.26, WHITE_TEXT, align=0, order=DAILY + 3)]))
+            icon("i_" + field, kind_icon(pic), (-0.34, 0), 0.46, DAILY + 3),
+            label("t_" + field, (-0.06, 0), "0", 0.26, DIM, align=0, order=DAILY + 3)]))
     texts = {field: {"ref": "rewards/c_" + field + "/t_" + field} for field, _ in kinds}
     # Without the reward component the panel would have nothing to pay: it then waits, inert,
     # for this script to run again once GetResources exists.
@@ -463,7 +457,7 @@ def weekly_calendar():
         chest = k in (5, 10)
         slots.append(obj("d" + str(k), at, [art("prog_slot", POPUP + 2)], [
             label("t_day", (0, 0.75), "Day " + str(k), 0.3, DARK, order=POPUP + 3),
-            obj("icon", (0, -0.2), [art("prog_chest_gold" if k == 10 else "prog_chest" if chest else "prog_icon_wood",
+            obj("icon", (0, -0.2), [art("prog_chest_gold" if k == 10 else "prog_chest" if chest else kind_icon("wood"),
                                         POPUP + 3)], scale=0.9 if chest else 0.8)]))
     return obj("WeekReward", (0, 999), [{"type": "weeklyReward",
                                          "dailyReward": {"prefab": "DailyRewardPackage"},
