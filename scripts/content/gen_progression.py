@@ -502,6 +502,16 @@ def chest_offers():
 PRIZE_LABELS = {"scroll": "1 scroll", "gold": "4000 gold"}
 
 
+def wheel_prize_icons():
+    """Each prize's picture on the white disc of its segment, turning with the wheel."""
+    out = []
+    for prize, a, b, _ in WHEEL:
+        mid = math.radians(90 - (a + b) / 2)
+        at = (round(2.1 * math.cos(mid), 4), round(2.1 * math.sin(mid), 4))
+        out.append(icon("prize_" + prize, kind_icon(prize), at, 0.5, 13))
+    return out
+
+
 def wheel_page():
     """The prize wheel page: the prizes on the left, the wheel in the middle (where the wheel's
     celebration opens), the prize shown and the spin controls on the right. The price plate rests
@@ -519,7 +529,8 @@ def wheel_page():
     free["components"].append(video)
     return obj("400.Ruletka", (0, 0), [{"type": "Spin", "EffectSpin": {"prefab": "EffectSpin"}}], [
         m.spr("panel", "prog_page_tall", (0, 0.1), 5),
-        obj("spinCircle", (0, 0.0), [art("wheel_disc", 12), {"type": "AudioSource", "clip": "prize"}], scale=1.0),
+        obj("spinCircle", (0, 0.0), [art("wheel_disc", 12), {"type": "AudioSource", "clip": "prize"}],
+            wheel_prize_icons(), scale=1.0),
         obj("pointer", (0, 3.05), [art("wheel_pointer", 16)], scale=0.75),
         *legend,
         label("t_spinTitle", (6.3, 2.4), "Spin to win!", 0.42, YELLOW, order=30, outline=0.03),
@@ -554,8 +565,10 @@ def achievements_page():
                 [label("caption", (0, 0.02), "CLAIM", 0.3, DARK, order=22)]),
             obj("picture", (1.55, 0), [art("prog_chest_gold", 22)], scale=0.5),
             obj("lock", (0, 0), [art("prog_lock", 34)], [
-                icon("padlock", "menu_lock", (3.3, 0), 1.0, 36),
-                label("t_locked", (1.2, 0), "locked", 0.26, DIM, order=36, bold=False)], z=-0.1)]))
+                # Padlock and word between the amounts and the prize, clear of the chest and of
+                # the dimmed CLAIM it stands for.
+                icon("padlock", "menu_lock", (-0.15, 0), 0.6, 36),
+                label("t_locked", (0.2, 0), "locked", 0.26, DIM, align=0, order=36, bold=False)], z=-0.1)]))
     return obj("PageAchievements", (0, 0), children=kids)
 
 
