@@ -448,6 +448,33 @@ def shop_slot(i, x):
     ])
 
 
+# Where gems and materials come from. The menu sends a player here when a purchase or a spin
+# lacks gems, so the section says how to earn them (the game sells nothing).
+EARNING = [("icon_gem", 0.75, "Story victories", "gold, gems, materials and runes, more on every level"),
+           ("icon_gold", 0.75, "Daily reward", "a package every day; watch a video to get it twice"),
+           ("prog_chest", 0.45, "Free daily chest", "under Chests, once a day"),
+           ("wheel_disc", 0.12, "Prize wheel", "a free spin for a short video, or 12 gems a spin"),
+           ("prog_chest_gold", 0.45, "Awards", "gold and gems for milestones in story and survival")]
+
+
+def resources_section():
+    kids = [spr("panel", "menu_page_panel", (0, -0.25), 5), title("Getting gems and materials", (0, 2.45))]
+    for i, (pic, size, head, line) in enumerate(EARNING):
+        y = 1.45 - i * 0.9
+        kids += [spr(f"i_earn{i}", pic, (-5.6, y), 30, scale=size),
+                 text(f"t_earn{i}", head, (-4.95, y + 0.17), 0.34, 30, TEXT, align=0),
+                 text(f"t_earnNote{i}", line, (-4.95, y - 0.22), 0.26, 30, TEXT_DIM, align=0, bold=False)]
+    return obj("ResourcesSection", (0, -200), children=kids)
+
+
+def other_section():
+    return obj("OtherSection", (0, -300), children=[
+        spr("panel", "menu_page_panel", (0, -0.25), 5), title("Other", (0, 2.45)),
+        text("t_rateNote", "Enjoying Ragblade? A rating helps other fighters find it.", (0, 1.0), 0.34, 30, TEXT, bold=False),
+        button("b_rateIt", "menu_btn_green", (0, -0.3), (4.1, 1.25), "RATE THE GAME", 0.36, 20),
+        text("t_version", "Thank you for playing!", (0, -2.0), 0.28, 30, TEXT_DIM, bold=False)])
+
+
 def shop_page():
     return obj("ShopPage", (100, 0), children=subtabs(SHOP_TABS, "shopButtonSelect") + [
         obj("ShopMenu", (0, 0), children=[
@@ -455,8 +482,8 @@ def shop_page():
                 children=[text("t_offersNote", "New weapons every day", (0, 2.55), 0.34, 30, TEXT_DIM, bold=False)] +
                 [shop_slot(i, x) for i, x in enumerate(SHOP_SLOTS_X)]),
             {"prefab": "ShopChests", "name": "ChestsSection", "position": [0, -100]},
-            placeholder("ResourcesSection", "Resources", (0, -200)),
-            placeholder("OtherSection", "Other", (0, -300)),
+            resources_section(),
+            other_section(),
         ]),
     ])
 
