@@ -44,7 +44,10 @@ def match(n, mode):
         setup = {"type": "SetBotParams", "mode5": five, "noweapon": bare}
         lineup += opponent(name, x + OPPONENT_OFFSETS[i], setup=setup)
         bodies.append(name + "/_BodyMain")
-    objs += [scaffold(arena, x, "multiplayerMode", bodies), {"prefab": "Arena_" + arena}]
+    frame = scaffold(arena, x, "multiplayerMode", bodies)
+    # A won match offers the same match again: NEXT LEVEL would lead into the story.
+    frame["overrides"]["_MainConfig"]["MainConfig"]["victoryMainPrefab"] = {"prefab": "VictoryPanelReplay"}
+    objs += [frame, {"prefab": "Arena_" + arena}]
     return objs + hero(x, armed=not bare) + lineup
 
 

@@ -16,6 +16,8 @@
 #include "fight/arrowEnemy.h"
 #include "fight/dmgTextEffect.h"
 #include "match/MainConfig.h"
+#include "match/NewWeaponBonus.h"
+#include "match/NewWeaponBonusScroll.h"
 #include "match/SetBotParams.h"
 #include "match/SetBotStoryMode.h"
 #include "fight/CameraMovement.h"
@@ -153,6 +155,20 @@ TEST_F(FightScenes, EveryFightSceneLoadsWithItsModeItsPlayersAndThePlayerInTheCl
     if (mode == "survival") {
       EXPECT_GT(mc->deathForWin, 1000) << "a survival run never ends in victory";
       EXPECT_NE(engine_.find("SurvivalBot(Clone)/_BodyMain"), nullptr) << "the first opponent is in";
+    }
+    // A won story level goes on to the next one; a won match offers the same match again.
+    if (mode != "survival") {
+      const GameObject* panel = mc->victoryMainPrefab.get();
+      ASSERT_NE(panel, nullptr);
+      if (panel->name == "Dialog") {  // a bonus chest first, then its own panel
+        const auto* bonus = panel->getComponent<NewWeaponBonus>();
+        const auto* scroll = panel->getComponent<NewWeaponBonusScroll>();
+        panel = bonus ? bonus->endLevelPref.get() : scroll ? scroll->endLevelPref.get() : nullptr;
+        ASSERT_NE(panel, nullptr);
+      }
+      const bool next = panel->findChild("Board/Buttons/b_nextLevel") != nullptr;
+      EXPECT_EQ(next, mode == "StoryMode") << panel->name;
+      EXPECT_EQ(panel->findChild("Board/Buttons/b_restart") != nullptr, mode == "multiplayerMode") << panel->name;
     }
     if (mode == "multiplayerMode") {
       for (size_t i = 1; i < mc->players.size(); ++i) {
