@@ -12,6 +12,7 @@
 
 #include "DriverProcess.h"
 #include "PlayerMoves.h"
+#include "SessionTest.h"
 
 namespace rb::test {
 namespace {
@@ -24,20 +25,10 @@ using moves::holdsWeapon;
 using moves::opponents;
 using moves::swoop;
 
-class FightPlay : public ::testing::Test {
+class FightPlay : public SessionTest {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rb_play_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    profile_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  FightPlay() : SessionTest("rb_play_") {}
 
-  std::vector<std::string> args(const std::string& scene, int seed) const {
-    return {RAGBLADE_BINARY, "--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
-            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
-  }
   // A player who has played before: the menu left the story level and an equipped iron-age
   // weapon item in the profile.
   void preparePlayer() {
@@ -63,8 +54,6 @@ protected:
     return p.field("_MainConfig", "MainConfig", field)["value"].get<int>();
   }
 
-  fs::path dir_;
-  std::string profile_;
 };
 
 TEST_F(FightPlay, StoryLevelOneIsWonByThePlayersWeapon) {

@@ -16,6 +16,7 @@
 
 #include "DriverProcess.h"
 #include "PlayerMoves.h"
+#include "SessionTest.h"
 
 namespace {
 
@@ -23,24 +24,15 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 using rb::test::DriverProcess;
+using rb::test::SessionTest;
 using rb::test::moves::arm;
 using rb::test::moves::holdsWeapon;
 using rb::test::moves::swoop;
 
-class TrainingRoomSession : public ::testing::Test {
+class TrainingRoomSession : public SessionTest {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rb_room_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    profile_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  TrainingRoomSession() : SessionTest("rb_room_") {}
 
-  std::vector<std::string> args(const std::string& scene, int seed) const {
-    return {RAGBLADE_BINARY, "--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
-            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
-  }
   // Writes the profile in a session of its own, as a player's earlier runs would have.
   void prepareProfile(const std::vector<std::pair<std::string, std::string>>& strings,
                       const std::vector<std::pair<std::string, int>>& ints) {
@@ -83,8 +75,6 @@ protected:
     return names;
   }
 
-  fs::path dir_;
-  std::string profile_;
 };
 
 TEST_F(TrainingRoomSession, ThePlayerArmsStrikesEachOpponentDownAndClearsTheRoom) {

@@ -16,6 +16,7 @@
 
 #include "DriverProcess.h"
 #include "PlayerMoves.h"
+#include "SessionTest.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 using rb::test::DriverProcess;
+using rb::test::SessionTest;
 using rb::test::moves::arm;
 using rb::test::moves::holdsWeapon;
 using rb::test::moves::swoop;
@@ -31,20 +33,10 @@ struct Vec {
   double x = 0, y = 0;
 };
 
-class MatchSession : public ::testing::Test {
+class MatchSession : public SessionTest {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("rb_match_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    profile_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  MatchSession() : SessionTest("rb_match_") {}
 
-  std::vector<std::string> args(const std::string& scene, int seed) const {
-    return {RAGBLADE_BINARY, "--drive", "--scene", scene, "--seed", std::to_string(seed), "--profile", profile_,
-            "--now", "2026-03-01T12:00:00", "--dt", "0.0166667", "--set", "analytics.path=" + (dir_ / "events.jsonl").string()};
-  }
   // A steel warhammer and health enough to outlast the opponents, as earlier runs would leave.
   void prepareProfile(const std::string& storyLevel) {
     DriverProcess p(args("Sample", 1));
@@ -113,8 +105,6 @@ protected:
     return std::find(s.begin(), s.end(), scene) != s.end();
   }
 
-  fs::path dir_;
-  std::string profile_;
 };
 
 TEST_F(MatchSession, AStoryVictoryWonByPlayPaysShowsItsPanelAndGoesOnToTheNextLevel) {
