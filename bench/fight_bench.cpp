@@ -612,6 +612,19 @@ Arena crowdedArena(int fighters, std::string& error) {
   return arena;
 }
 
+// Box2D counts the time-of-impact events of each contact in the step just taken (m_toiCount,
+// reset for every contact at the start of the step's continuous phase); it keeps the count
+// protected, and a member pointer named through a derived class reads it.
+struct ContactCounts : b2Contact {
+  static constexpr int32 b2Contact::*toiCount = &ContactCounts::m_toiCount;
+};
+
+int toiEvents(b2World& w) {
+  int n = 0;
+  for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) n += c->*ContactCounts::toiCount;
+  return n;
+}
+
 int bullets(b2World& w) {
   int n = 0;
   for (b2Body* b = w.GetBodyList(); b; b = b->GetNext()) n += b->IsBullet();
@@ -655,6 +668,7 @@ void BM_FightOfN(benchmark::State& state) {
   }
   WorldSize size;
   double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
+  double toiSum = 0, bareToiSum = 0, fixtureCount = 0;
   int steps = 0, alive = 0;
   BareRun bare;
   for (auto _ : state) {
@@ -686,7 +700,8 @@ void BM_FightOfN(benchmark::State& state) {
     b2World& world = physics.box2d();
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     double wall = 0;
-    fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = 0;
+    fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = toiSum = bareToiSum = 0;
+    fixtureCount = size.fixtures;
     for (int frame = 0; frame < kFrames; ++frame) {
       const int before = counter.steps;
       const double w0 = wallSeconds(), c0 = threadCpuSeconds();
@@ -697,11 +712,13 @@ void BM_FightOfN(benchmark::State& state) {
       if (ran == 0) continue;
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
+      toiSum += toiEvents(world);
       followBodies(world, bare.w);
       for (int s = before; s < counter.steps; ++s) {
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(bare.w, log->steps.at(static_cast<size_t>(s)));
         bare.account(rc0, threadCpuSeconds(), r0, wallSeconds());
+        bareToiSum += toiEvents(*bare.w.world);
       }
       contacts += world.GetContactCount() * ran;
       bare.contacts += bare.w.world->GetContactCount() * ran;
@@ -730,6 +747,9 @@ void BM_FightOfN(benchmark::State& state) {
   c["dyn_bodies"] = size.dynamicBodies;
   c["contacts_mean"] = contacts * per * 1e-6;
   c["contacts_bare_mean"] = bare.contacts * per * 1e-6;
+  c["fixtures"] = fixtureCount;
+  c["toi_events_per_step"] = toiSum * per * 1e-6;
+  c["toi_events_bare_per_step"] = bareToiSum * per * 1e-6;
   c["alive_end"] = alive;
   g_fightUsPerStep[n].push_back(fightCpu * per);
   g_ratio[n].push_back(fightCpu / bare.cpu);

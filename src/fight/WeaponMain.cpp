@@ -46,6 +46,8 @@ RB_REGISTER(WeaponMain) {
 }
 
 void WeaponMain::start() {
+  body_ = gameObject()->getComponent<RigidBody2D>();
+  line_ = gameObject()->getComponent<LineRenderer>();
   timerEffectApply = 1;
   critDamage += 1.5f;
   prepareChildren();
@@ -99,7 +101,7 @@ void WeaponMain::attachEffect(const char* templateName) {
 }
 
 void WeaponMain::showHolderLine() {
-  auto* line = gameObject()->getComponent<LineRenderer>();
+  LineRenderer* line = line_.get();
   GameObject* holder = player.get();
   if (!holder) {
     if (line) line->setEnabled(false);
@@ -152,8 +154,23 @@ constexpr float kThinnestPart = 0.22f;
 constexpr float kLimbLength = 0.75f;
 }  // namespace
 
+RigidBody2D* WeaponMain::ownBody() {
+  // Also before start (a driver call, a hit in the first step) and after a body was added late.
+  if (!body_) body_ = gameObject()->getComponent<RigidBody2D>();
+  return body_.get();
+}
+
+RigidBody2D* WeaponMain::holderBody() {
+  GameObject* holder = player.get();
+  if (holder != holderSeen_.get()) {
+    holderSeen_ = holder;
+    holderBody_ = holder ? holder->getComponent<RigidBody2D>() : nullptr;
+  }
+  return holderBody_.get();
+}
+
 void WeaponMain::fixedUpdate() {
-  auto* body = gameObject()->getComponent<RigidBody2D>();
+  RigidBody2D* body = ownBody();
   if (!body || !body->box2dBody()) return;
   body->bullet = sweepSpeed(*body) * engine().time().fixedDeltaTime > kThinnestPart * 0.5f;
 }
@@ -175,8 +192,7 @@ float WeaponMain::sweepSpeed(const RigidBody2D& body) {
   const float spin = std::abs(b->GetAngularVelocity()) * reach;
   float speed = b->GetLinearVelocity().Length() + spin;
   // The rope drags a held weapon along at its holder's speed within the step.
-  if (GameObject* holder = player.get())
-    if (const auto* held = holder->getComponent<RigidBody2D>()) speed = std::max(speed, held->getVelocity().length());
+  if (const RigidBody2D* held = holderBody()) speed = std::max(speed, held->getVelocity().length());
   // What counts is the speed against what it may meet: every body near enough for Box2D to pair
   // with it (a fast body's pairs reach ahead of it), with a limb's turn about its own hinge.
   for (const b2ContactEdge* e = b->GetContactList(); e; e = e->next) {
@@ -189,8 +205,8 @@ float WeaponMain::sweepSpeed(const RigidBody2D& body) {
   return speed;
 }
 
-float WeaponMain::weaponSpeed() const {
-  const auto* body = gameObject()->getComponent<RigidBody2D>();
+float WeaponMain::weaponSpeed() {
+  const RigidBody2D* body = ownBody();
   return body ? body->getVelocity().length() : 0.0f;
 }
 
@@ -261,7 +277,7 @@ void WeaponMain::DoDamage(float dd, GameObject* pp) {
   Stats* struck = Stats::aliveOn(pp);
   if (!struck) return;
   struck->DoDamage(dd, stunCoeficient);
-  const auto* body = gameObject()->getComponent<RigidBody2D>();
+  const RigidBody2D* body = ownBody();
   struck->AddVelocity(body ? body->getVelocity() : Vec2{});
   if (chanceDisarm > static_cast<float>(engine().random().range(0, 100))) struck->DisarmCharacter();
   GameObject* owner = lastPlayer.get();

@@ -9,6 +9,7 @@
 
 namespace rb {
 
+class LineRenderer;
 class RigidBody2D;
 class Stats;
 
@@ -64,11 +65,19 @@ private:
   void countDownRelease(float dt);
   void hitFighter(GameObject* struck, float speed);
   void setOnFire(GameObject* root, GameObject* struck) const;
-  float weaponSpeed() const;
+  float weaponSpeed();
   // The fastest any point of the weapon may move in the coming step, in m/s.
   float sweepSpeed(const RigidBody2D& body);
 
   float reach = -1;  // farthest point of the colliders from the centre of mass; -1: not yet measured
+  // Looked up once (a look-up is a walk over the object's components): the weapon's own body and
+  // line, and the body of the holder they were last looked up for.
+  Handle<RigidBody2D> body_;
+  Handle<LineRenderer> line_;
+  Handle<GameObject> holderSeen_;
+  Handle<RigidBody2D> holderBody_;
+  RigidBody2D* ownBody();
+  RigidBody2D* holderBody();
 };
 
 }  // namespace rb

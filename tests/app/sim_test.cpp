@@ -207,14 +207,14 @@ TEST_F(SimFights, KnockOutEndsTheFightWithAWinner) {
   const SimConfig c = config(10, 4, 30, 12, 5);
   FightResult r;
   std::string error;
-  ASSERT_TRUE(runFight(c, 19, r, error)) << error;
-  ASSERT_NE(r.winner, -1) << "this duel ended in a knock-out after about 8.9 s when written; if the "
+  ASSERT_TRUE(runFight(c, 10, r, error)) << error;
+  ASSERT_NE(r.winner, -1) << "this duel ended in a knock-out after about 5.1 s when written; if the "
                              "arena has changed, pick a seed and fight that still end early";
   EXPECT_LT(r.seconds, 12);
   EXPECT_GT(r.seconds, 0);
   EXPECT_GT(r.hits, 0);
   FightResult again;
-  ASSERT_TRUE(runFight(c, 19, again, error)) << error;
+  ASSERT_TRUE(runFight(c, 10, again, error)) << error;
   EXPECT_EQ(again.winner, r.winner);
   EXPECT_EQ(again.seconds, r.seconds);
   EXPECT_EQ(again.hits, r.hits);

@@ -15,6 +15,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/RigidBody2D.h"
 
 namespace rb {
@@ -98,26 +99,28 @@ protected:
 
 TEST_F(ContactTest, ABeginIsHeardOncePerPairAndAgainAfterTheyPart) {
   floor();
-  // Lying flat, the capsule lands on both end circles and its box: three fixture contacts.
-  GameObject* o = engine_.createObject("capsule");
+  // A concave plank, held as triangles: lying flat, several of them land on the floor at once.
+  GameObject* o = engine_.createObject("plank");
   o->setPosition({0, 2, 0});
   RigidBody2D* b = o->addComponent<RigidBody2D>();
   b->freezeRotation = true;
-  auto* cap = o->addComponent<CapsuleCollider2D>();
-  cap->size = {3, 0.6f};
-  cap->direction = CapsuleDirection::Horizontal;
+  auto* plank = o->addComponent<PolygonCollider2D>();
+  plank->points = {{-1.5f, -0.3f}, {1.5f, -0.3f}, {1.5f, 0.3f}, {0, 0.1f}, {-1.5f, 0.3f}};
   o->addComponent<ContactEar>();
-  EXPECT_EQ(cap->fixtureCount(), 3);
   frames(100);
+  EXPECT_GE(plank->fixtureCount(), 2);
   std::vector<Heard> h = take();
   ASSERT_EQ(h.size(), 2u);
-  if (h[0].who != "capsule") std::swap(h[0], h[1]);
-  EXPECT_EQ(h[0].who, "capsule");
+  if (h[0].who != "plank") std::swap(h[0], h[1]);
+  EXPECT_EQ(h[0].who, "plank");
   EXPECT_EQ(h[0].other, "floor");
   EXPECT_EQ(h[1].who, "floor");
   EXPECT_EQ(world().touchingPairs(), 1u);
-  // Falling 1.2 m: about 4.85 m/s when it touches. The capsule sees the floor coming up at
-  // it, the floor sees the capsule coming down.
+  int touchingFixtures = 0;
+  for (b2ContactEdge* e = b->box2dBody()->GetContactList(); e; e = e->next) touchingFixtures += e->contact->IsTouching();
+  EXPECT_GE(touchingFixtures, 2);
+  // Falling 1.2 m: about 4.85 m/s when it touches. The plank sees the floor coming up at
+  // it, the floor sees the plank coming down.
   EXPECT_NEAR(h[0].relativeVelocity.y, 4.85f, 0.3f);
   EXPECT_NEAR(h[1].relativeVelocity.y, -h[0].relativeVelocity.y, 1e-6f);
   EXPECT_GE(h[0].points, 1u);

@@ -59,9 +59,9 @@ TEST_F(LifetimeTest, SceneDataBuildsTheFighter) {
   load(kFighterScene);
   EXPECT_EQ(engine_.find("_BodyMain")->getComponent<RigidBody2D>()->getVelocity(), (Vec2{1, 0}));
   frames(1);
-  // Floor, torso, arm; floor box, torso box, capsule (3), fist.
+  // Floor, torso, arm; floor box, torso box, capsule (one rounded polygon), fist.
   EXPECT_EQ(box2d().GetBodyCount(), 3);
-  EXPECT_EQ(fixtures(), 6);
+  EXPECT_EQ(fixtures(), 4);
   EXPECT_EQ(box2d().GetJointCount(), 1);
   auto* arm = engine_.find("Arm")->getComponent<RigidBody2D>();
   EXPECT_NEAR(arm->box2dBody()->GetMass(), 0.5f, 1e-6f);
@@ -84,12 +84,12 @@ TEST_F(LifetimeTest, DeactivatingAndReactivatingTakesPartsOutAndBack) {
        [](Engine& e, bool on) {
          e.activeScene().root(1)->findChild("HAND/Arm")->getComponent<RigidBody2D>()->setEnabled(on);
        },
-       4, 6, 0},
+       4, 4, 0},
       {"the torso's body only",
        [](Engine& e, bool on) {
          e.activeScene().root(1)->findChild("_BodyMain")->getComponent<RigidBody2D>()->setEnabled(on);
        },
-       3, 6, 0},
+       3, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +105,7 @@ TEST_F(LifetimeTest, DeactivatingAndReactivatingTakesPartsOutAndBack) {
     c.toggle(engine_, true);
     frames(1);
     EXPECT_EQ(box2d().GetBodyCount(), 3);
-    EXPECT_EQ(fixtures(), 6);
+    EXPECT_EQ(fixtures(), 4);
     EXPECT_EQ(box2d().GetJointCount(), 1);
     EXPECT_NEAR(arm->position().x, armAt.x, 0.2f);
     frames(50);

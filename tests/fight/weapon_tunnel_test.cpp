@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/physics/B2Math.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "fight/OnWeapon.h"
@@ -63,11 +64,32 @@ protected:
     probe_->target = target;
   }
   void collectParts(GameObject* o) {
-    if (auto* b = o->getComponent<RigidBody2D>())
-      parts_.push_back({b, o->position(), o->rotation(), b->worldCenterOfMass()});
+    if (auto* b = o->getComponent<RigidBody2D>()) {
+      Part part{b, o->position(), o->rotation(), {}};
+      // The middle of each of its shapes: a limb's centre of mass lies in the crook between its
+      // capsule and its polygon, outside both.
+      for (const b2Fixture* f = b->box2dBody()->GetFixtureList(); f; f = f->GetNext()) {
+        b2MassData m;
+        f->GetShape()->ComputeMass(&m, 1);
+        part.centres.push_back(fromB2(b->box2dBody()->GetWorldPoint(m.center)));
+      }
+      parts_.push_back(part);
+    }
     for (size_t i = 0; i < o->childCount(); ++i) collectParts(o->child(i));
   }
-  // The fighter back in its pose, still.
+  // The fighter back in its pose and still, with the weapon out of the way. Put back twice with a
+  // step between: in the first step after a put-back the hinges still push as hard as the last
+  // swing left them (Box2D carries joint impulses from step to step), which moved an untouched
+  // fighter up to half a metre off the point it was aimed at.
+  void settleTarget() {
+    resetTarget();
+    weapon_->setPosition({0, 50, 0});
+    auto* body = weapon_->getComponent<RigidBody2D>();
+    body->setVelocity({});
+    body->setAngularVelocity(0);
+    frames(1);
+    resetTarget();
+  }
   void resetTarget() {
     for (Part& p : parts_) {
       p.body->gameObject()->setPosition(p.position);
@@ -76,13 +98,14 @@ protected:
       p.body->setAngularVelocity(0);
     }
   }
-  // The weapon's centre of mass from 3 units away at `speed` toward a point near a random
-  // part's centre, the weapon turned and spinning at random.
+  // The weapon's centre of mass from 3 units away at `speed` toward a point near the middle of
+  // a random shape of a random part, the weapon turned and spinning at random.
   // True when it touched the fighter within the steps it needs to get 2 units past the aim.
   bool swing(Random& random, float speed) {
-    resetTarget();
+    settleTarget();
     const Part& aimed = parts_[static_cast<size_t>(random.range(0, static_cast<int>(parts_.size())))];
-    const Vec2 aim = aimed.centre + Vec2{random.range(-0.05f, 0.05f), random.range(-0.05f, 0.05f)};
+    const Vec2 centre = aimed.centres[static_cast<size_t>(random.range(0, static_cast<int>(aimed.centres.size())))];
+    const Vec2 aim = centre + Vec2{random.range(-0.05f, 0.05f), random.range(-0.05f, 0.05f)};
     const float angle = random.range(0.0f, 6.2831853f);
     const Vec2 dir{std::cos(angle), std::sin(angle)};
     const float turn = random.range(0.0f, 6.2831853f);
@@ -105,7 +128,7 @@ protected:
     RigidBody2D* body;
     Vec3 position;
     Quat rotation;
-    Vec2 centre;  // centre of mass in the pose
+    std::vector<Vec2> centres;  // the middle of each of its shapes in the pose
   };
   std::vector<Part> parts_;
   GameObject* weapon_ = nullptr;

@@ -227,9 +227,14 @@ TEST_F(TrainingRoom, ThePlayerPicksUpTheEquippedWeaponAndFliesWhereTheStickPoint
     EXPECT_GT(cosine, 0.94f);
   }
   input_->setStickOverride({0, 0});
-  // Let go, the fighter coasts, then falls, still holding its weapon.
-  frames(100);
-  EXPECT_LT(on<RigidBody2D>("HERO/_BodyMain")->getVelocity().y, -1.0f);
+  // Let go, the fighter coasts, then falls, still holding its weapon (it may come down on the
+  // corner of the platform above the spawn, so the fall is looked for over the whole while).
+  float fastestDown = 0;
+  for (int i = 0; i < 100; ++i) {
+    frames(1);
+    fastestDown = std::min(fastestDown, on<RigidBody2D>("HERO/_BodyMain")->getVelocity().y);
+  }
+  EXPECT_LT(fastestDown, -1.0f);
   EXPECT_TRUE(control->weapon);
 }
 

@@ -27,9 +27,7 @@ void CapsuleCollider2D::buildShapes(std::vector<LocalShape>& out, std::string* p
     return;
   }
   const Vec2 axis = vertical ? Vec2{0, 1} : Vec2{1, 0};
-  out.push_back(LocalShape::circle(offset + axis * half, r));
-  out.push_back(LocalShape::circle(offset - axis * half, r));
-  out.push_back(LocalShape::box(offset, vertical ? Vec2{width, 2 * half} : Vec2{2 * half, width}));
+  out.push_back(LocalShape::capsule(offset - axis * half, offset + axis * half, r));
 }
 
 }  // namespace rb

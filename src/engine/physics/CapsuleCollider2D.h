@@ -1,6 +1,6 @@
 #pragma once
-// A capsule filling size: two end circles and the box between them, long along direction.
-// When size is no longer than it is wide the capsule is a single circle.
+// A capsule filling size, long along direction: one fixture (a rounded polygon; see
+// ShapeGeometry.h). When size is no longer than it is wide the capsule is a single circle.
 #include "engine/physics/Collider2D.h"
 
 namespace rb {

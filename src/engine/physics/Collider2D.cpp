@@ -160,6 +160,7 @@ void Collider2D::createFixtures() {
       d.shape = &circle;
     } else {
       polygon.Set(s.points, s.count);
+      if (s.radius > 0) polygon.m_radius = s.radius + b2_polygonRadius;  // a capsule
       d.shape = &polygon;
     }
     fixtures_.push_back(h->CreateFixture(&d));
@@ -232,7 +233,7 @@ void Collider2D::updateFilter(bool recheckRoot) {
 bool Collider2D::overlapPoint(Vec2 point) const {
   if (world_) world_->prepare();
   for (const b2Fixture* f : fixtures_)
-    if (f->TestPoint(toB2(point))) return true;
+    if (contains(*f, toB2(point))) return true;
   return false;
 }
 

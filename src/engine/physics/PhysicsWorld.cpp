@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/RigidBody2D.h"
+#include "engine/physics/ShapeGeometry.h"
 
 namespace rb {
 namespace {
@@ -243,7 +244,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapPointAll(Vec2 point, uint32_t laye
     std::vector<Collider2D*> found;
     bool ReportFixture(b2Fixture* f) override {
       Collider2D* c = colliderOf(f);
-      if (c && inMask(c, mask) && f->TestPoint(p) && std::find(found.begin(), found.end(), c) == found.end())
+      if (c && inMask(c, mask) && contains(*f, p) && std::find(found.begin(), found.end(), c) == found.end())
         found.push_back(c);
       return true;
     }
@@ -272,19 +273,30 @@ RaycastHit2D PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, 
   if (!(distance > 0)) return {};  // NaN too
   prepare();
   const float length = std::min(distance, kMaxRayLength);
-  struct Ray : b2RayCastCallback {
+  // Through the broad phase as b2World::RayCast goes, but each shape tested with its rounding
+  // (Box2D's own test sees a capsule's bare core).
+  struct Ray {
+    const b2BroadPhase* broadPhase;
     uint32_t mask;
     RaycastHit2D hit;
-    float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
-      Collider2D* c = colliderOf(f);
-      if (!c || !inMask(c, mask)) return -1;  // passes through
-      hit = {c, fromB2(p), fromB2(n), fraction, 0};
-      return fraction;  // only nearer hits from now on
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+      const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+      Collider2D* c = colliderOf(proxy->fixture);
+      if (!c || !inMask(c, mask)) return input.maxFraction;  // passes through
+      b2RayCastOutput out;
+      if (!rayCast(*proxy->fixture, input, proxy->childIndex, &out)) return input.maxFraction;
+      hit = {c, fromB2(input.p1 + out.fraction * (input.p2 - input.p1)), fromB2(out.normal), out.fraction, 0};
+      return out.fraction;  // only nearer hits from now on
     }
   } ray;
+  ray.broadPhase = &world_->GetContactManager().m_broadPhase;
   ray.mask = layerMask;
   const Vec2 end = origin + direction.normalized() * length;
-  world_->RayCast(&ray, toB2(origin), toB2(end));
+  b2RayCastInput input;
+  input.p1 = toB2(origin);
+  input.p2 = toB2(end);
+  input.maxFraction = 1;
+  ray.broadPhase->RayCast(&ray, input);
   ray.hit.distance = ray.hit.fraction * length;
   return ray.hit;
 }

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsLimits.h"
 #include "engine/physics/B2Math.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeGeometry.h"
 
 namespace rb {
 
@@ -233,7 +234,7 @@ void RigidBody2D::applyMass() {
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
       if (f->IsSensor()) continue;
       b2MassData m;
-      f->GetShape()->ComputeMass(&m, uniform ? 1.0f : f->GetDensity());
+      massOf(*f->GetShape(), uniform ? 1.0f : f->GetDensity(), &m);
       sum.mass += m.mass;
       sum.center += m.mass * m.center;
       sum.I += m.I;
