@@ -341,12 +341,15 @@ int workersFor(const SimConfig& c, size_t jobs) {
 bool playAll(const SimConfig& c, const std::vector<Job>& jobs, std::vector<Played>& played, std::string& error) {
   played.assign(jobs.size(), Played{});
   const int workers = workersFor(c, jobs.size());
+  // The sim is silent on one job as on many: a sound device the process already holds (in a
+  // state of someone else's making) must not change what one job reports. And a worker is a
+  // copy of this process with only this thread: a device's mixing thread may hold a lock at
+  // that moment that the copy would wait on for ever.
+  if (!audioOpen() || !audio().silent()) reopenAudio(kSilentDevice);
+  takeLogLines();  // lines logged before the fights (the silent device's own) are no fight's
   if (workers <= 1) {
     for (size_t i = 0; i < jobs.size(); ++i) playJob(c, jobs[i], played[i]);
   } else {
-    // A worker is a copy of this process with only this thread: a sound device's mixing thread
-    // may hold a lock at that moment that the copy would wait on for ever. The sim is silent.
-    if (!audioOpen() || !audio().silent()) reopenAudio(kSilentDevice);
     std::fflush(nullptr);
     std::vector<pid_t> pids;
     std::vector<int> fds;

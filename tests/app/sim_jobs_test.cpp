@@ -11,6 +11,8 @@
 
 #include "app/Options.h"
 #include "app/Sim.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 
 namespace rb {
@@ -29,6 +31,12 @@ protected:
 };
 
 TEST_F(SimJobs, AnyNumberOfWorkersGivesTheSameFightsAsOne) {
+  // The process's sound as another part of it left it: a sound system of its own came and went,
+  // and the shared one's context is no longer the current one. One job in this process must
+  // still report what the workers report.
+  reopenAudio("");
+  { AudioSystem other; }
+  takeLogLines();
   SimConfig c;
   c.difficultyA = 4;
   c.difficultyB = 9;
