@@ -156,6 +156,66 @@ void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int 
   }
 }
 
+namespace {
+
+// Byte by byte (a * (256 - w) + b * w) / 256, rounded: a straight loop the compiler vectorises.
+void lerpBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t w, std::uint8_t* out, int n) {
+  const std::uint16_t wa = static_cast<std::uint16_t>(256 - w);
+  for (int k = 0; k < n; ++k)
+    out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * wa + b[k] * w + 128) >> 8);
+}
+
+void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t alpha = src[i] >> 24;
+    if (alpha == 255)
+      dst[i] = src[i];
+    else if (alpha != 0)
+      dst[i] = over(src[i], dst[i]);
+  }
+}
+
+}  // namespace
+
+void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque) {
+  if (!usable(target) || image.width < 2 || image.height < 2) return;
+  fx = std::clamp(fx, 0, 255);
+  fy = std::clamp(fy, 0, 255);
+  const PixelRows rows = rowsOf(target);
+  const int x0 = std::max(0, x + 1), x1 = std::min(rows.width, x + image.width);
+  const int y0 = std::max(0, y + 1), y1 = std::min(rows.height, y + image.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  // A row at a time in chunks, on the stack: the vertical blend, then the horizontal one.
+  constexpr int kChunk = 512;
+  std::uint32_t column[kChunk + 1], shifted[kChunk];
+  const auto bytes = [](const std::uint32_t* p) { return reinterpret_cast<const std::uint8_t*>(p); };
+  const auto out = [](std::uint32_t* p) { return reinterpret_cast<std::uint8_t*>(p); };
+  for (int row = y0; row < y1; ++row) {
+    // Output pixel (X, Y) reads image pixels X - x - 1 .. X - x and Y - y - 1 .. Y - y.
+    const std::uint32_t* below = image.pixels.data() + static_cast<size_t>(row - y) * image.width;
+    const std::uint32_t* above = below - image.width;
+    std::uint32_t* dst = rows.row(row);
+    for (int from = x0; from < x1; from += kChunk) {
+      const int n = std::min(kChunk, x1 - from);
+      const int first = from - x - 1;  // the image column left of the chunk's first pixel
+      const std::uint32_t* mixed = below + first;
+      if (fy != 0) {
+        lerpBytes(bytes(below + first), bytes(above + first), static_cast<std::uint16_t>(fy), out(column), 4 * (n + 1));
+        mixed = column;
+      }
+      const std::uint32_t* src = mixed + 1;
+      if (fx != 0) {
+        lerpBytes(bytes(mixed + 1), bytes(mixed), static_cast<std::uint16_t>(fx), out(shifted), 4 * n);
+        src = shifted;
+      }
+      if (opaque)
+        std::copy(src, src + n, dst + from);
+      else
+        overSpan(src, dst + from, n);
+    }
+  }
+}
+
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
                      Color tint) {
   if (!usable(target) || image.width <= 0 || image.height <= 0) return;

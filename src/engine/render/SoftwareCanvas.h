@@ -18,6 +18,11 @@ void fillMesh(SDL_Surface* target, const Mesh2D& mesh);
 // image's top-left corner) with bilinear filtering; the tint multiplies.
 // The image at whole-pixel position (x, y), unscaled: copied when `opaque`, else blended over.
 void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int y, bool opaque);
+// The image with its top-left corner at (x + fx / 256, y + fy / 256), fx and fy in 0..255,
+// sampled bilinearly. Its first row and column are read only as the filter's apron: it covers
+// target pixels x + 1 .. x + width - 1 and y + 1 .. y + height - 1, so images that overlap by
+// that row and column tile the target without seams. Copied when `opaque`, else blended over.
+void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque);
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
                      Color tint);
 
