@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace rb {
 namespace {
@@ -23,9 +25,13 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
   return src + (rb | (ag << 8));
 }
 
-// Each channel of c scaled by weight / 256 (weight 0..256).
-inline std::uint32_t scaleLanes(std::uint32_t c, std::uint32_t weight) {
-  return (((c & kLanes) * weight >> 8) & kLanes) | ((((c >> 8) & kLanes) * weight) & ~kLanes);
+// Each channel (a * (256 - w) + b * w) / 256, rounded once (w 0..256), so two opaque pixels
+// blend to an opaque one.
+inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t keep = 256u - w;
+  const std::uint32_t rb = (((a & kLanes) * keep + (b & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  const std::uint32_t ag = ((((a >> 8) & kLanes) * keep + ((b >> 8) & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  return rb | (ag << 8);
 }
 
 std::uint32_t packPremultiplied(float r, float g, float b, float a) {
@@ -165,6 +171,11 @@ void lerpBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t w, st
     out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * wa + b[k] * w + 128) >> 8);
 }
 
+// Byte by byte v * w / 256, rounded.
+void scaleBytes(const std::uint8_t* v, std::uint16_t w, std::uint8_t* out, int n) {
+  for (int k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v[k] * w + 128) >> 8);
+}
+
 void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
   for (int i = 0; i < n; ++i) {
     const std::uint32_t alpha = src[i] >> 24;
@@ -172,6 +183,96 @@ void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
       dst[i] = src[i];
     else if (alpha != 0)
       dst[i] = over(src[i], dst[i]);
+  }
+}
+
+// The tint as weights 0..256 on premultiplied channels.
+struct TintLanes {
+  std::uint32_t r, g, b, a;
+  bool plain;
+  explicit TintLanes(Color tint) {
+    const auto weight = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 256.0f + 0.5f); };
+    const float ta = std::clamp(tint.a, 0.0f, 1.0f);
+    r = weight(tint.r * ta);
+    g = weight(tint.g * ta);
+    b = weight(tint.b * ta);
+    a = weight(ta);
+    plain = r == 256 && g == 256 && b == 256 && a == 256;
+  }
+  std::uint32_t apply(std::uint32_t src) const {
+    if (plain) return src;
+    return (((src >> 24) * a >> 8) << 24) | ((((src >> 16) & 0xff) * r >> 8) << 16) |
+           ((((src >> 8) & 0xff) * g >> 8) << 8) | ((src & 0xff) * b >> 8);
+  }
+};
+
+// src over dst; an opaque src is stored, a clear one leaves dst.
+inline void put(std::uint32_t& dst, std::uint32_t src) {
+  const std::uint32_t alpha = src >> 24;
+  if (alpha == 255)
+    dst = src;
+  else if (alpha != 0)
+    dst = over(src, dst);
+}
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+// Bilinear for an image only scaled, flipped and moved (no turn, as backdrops are): each target
+// row blends two image rows once, byte by byte, then resamples them across with an index and a
+// weight made once per column. Texels outside the image are clear, as in the general path.
+void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Affine2& texelFromScreen,
+                PixelBox box, const TintLanes& mod) {
+  const int tw = image.width, th = image.height;
+  const float stepX = texelFromScreen.xAxis.x, stepY = texelFromScreen.yAxis.y;
+  // Texel coordinates (texel centres at whole numbers) of the first pixel centre.
+  const Vec2 start = texelFromScreen.apply({static_cast<float>(box.x0) + 0.5f, static_cast<float>(box.y0) + 0.5f}) -
+                     Vec2{0.5f, 0.5f};
+  float lo = 0.0f, hi = static_cast<float>(box.x1 - box.x0);
+  clipSpan(start.x, stepX, -1.0f, static_cast<float>(tw), lo, hi);
+  if (lo >= hi) return;
+  const int from = box.x0 + std::max(0, static_cast<int>(std::floor(lo)));
+  const int to = std::min(box.x1, box.x0 + static_cast<int>(std::ceil(hi)));
+  // `blended` holds texel columns -1 .. tw (the two ends clear): column c is at c + 1.
+  thread_local std::vector<std::int32_t> at;
+  thread_local std::vector<std::uint32_t> weights, blended;
+  at.resize(static_cast<size_t>(to - from));
+  weights.resize(at.size());
+  blended.assign(static_cast<size_t>(tw) + 2, 0u);
+  int first = tw, last = -1;
+  for (int x = from; x < to; ++x) {
+    const auto fx16 = static_cast<std::int32_t>(std::lround((start.x + stepX * static_cast<float>(x - box.x0)) * 65536.0f));
+    const int ix = std::clamp(fx16 >> 16, -1, tw - 1);
+    at[x - from] = ix + 1;
+    weights[x - from] = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
+    first = std::min(first, std::max(ix, 0));
+    last = std::max(last, std::min(ix + 1, tw - 1));
+  }
+  if (first > last) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const auto fy16 = static_cast<std::int32_t>(std::lround((start.y + stepY * static_cast<float>(y - box.y0)) * 65536.0f));
+    const int iy = fy16 >> 16;
+    if (iy < -1 || iy >= th) continue;
+    const auto fy = static_cast<std::uint16_t>((fy16 >> 8) & 0xff);
+    const auto rowBytes = [&](int r) {
+      return reinterpret_cast<const std::uint8_t*>(image.pixels.data() + static_cast<size_t>(r) * tw + first);
+    };
+    std::uint8_t* into = reinterpret_cast<std::uint8_t*>(blended.data() + first + 1);
+    const int n = 4 * (last - first + 1);
+    // Past the image's top or bottom edge the missing row is clear.
+    if (iy < 0)
+      scaleBytes(rowBytes(0), fy, into, n);
+    else if (iy + 1 >= th)
+      scaleBytes(rowBytes(iy), static_cast<std::uint16_t>(256 - fy), into, n);
+    else
+      lerpBytes(rowBytes(iy), rowBytes(iy + 1), fy, into, n);
+    std::uint32_t* row = rows.row(y);
+    for (int x = from; x < to; ++x) {
+      const std::int32_t k = at[x - from];
+      const std::uint32_t fx = weights[x - from];
+      put(row[x], mod.apply(lerpLanes(blended[k], blended[k + 1], fx)));
+    }
   }
 }
 
@@ -238,11 +339,11 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
   const int y1 = std::min(rows.height, static_cast<int>(std::ceil(maxY)) + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
-  const auto weight = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 256.0f + 0.5f); };
-  const float ta = std::clamp(tint.a, 0.0f, 1.0f);
-  const std::uint32_t modR = weight(tint.r * ta), modG = weight(tint.g * ta), modB = weight(tint.b * ta);
-  const std::uint32_t modA = weight(ta);
-  const bool untinted = modR == 256 && modG == 256 && modB == 256 && modA == 256;
+  const TintLanes mod(tint);
+  if (std::abs(texelFromScreen.xAxis.y) < 1e-6f && std::abs(texelFromScreen.yAxis.x) < 1e-6f) {
+    drawScaled(rows, image, texelFromScreen, {x0, y0, x1, y1}, mod);
+    return;
+  }
   const std::uint32_t* texels = image.pixels.data();
   const int tw = image.width, th = image.height;
   const auto texel = [&](int x, int y) -> std::uint32_t {
@@ -285,14 +386,7 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
       if ((q00 | q10 | q01 | q11) == 0) continue;
       const std::uint32_t fx = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
       const std::uint32_t fy = static_cast<std::uint32_t>(fy16 >> 8) & 0xffu;
-      const std::uint32_t top = scaleLanes(q00, 256 - fx) + scaleLanes(q10, fx);
-      const std::uint32_t bottom = scaleLanes(q01, 256 - fx) + scaleLanes(q11, fx);
-      std::uint32_t src = scaleLanes(top, 256 - fy) + scaleLanes(bottom, fy);
-      if (!untinted) {
-        src = (((src >> 24) * modA >> 8) << 24) | ((((src >> 16) & 0xff) * modR >> 8) << 16) |
-              ((((src >> 8) & 0xff) * modG >> 8) << 8) | ((src & 0xff) * modB >> 8);
-      }
-      if ((src >> 24) != 0) row[x] = over(src, row[x]);
+      put(row[x], mod.apply(lerpLanes(lerpLanes(q00, q10, fx), lerpLanes(q01, q11, fx), fy)));
     }
   }
 }
