@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "engine/render/StillSprites.h"
 
 namespace rb {
 namespace {
@@ -216,6 +217,7 @@ void Renderer2D::endFrame() {
   texts_.releaseDropped();
   dropStaleLayers();
   offscreenLayers_.dropStale(frame_);
+  stillSprites_.endFrame(frame_);
 }
 
 void Renderer2D::setView(Vec2 center, float orthoSize) {
@@ -273,7 +275,8 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     }
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(entry.width), 0.0f},
                               {0.0f, 1.0f / static_cast<float>(entry.height)}, {}};
-    drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
+    if (!stillSprites_.draw(target_, entry.pixels, screenFromUv * uvFromTexel, tint, frame_))
+      drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
     return;
   }
   SDL_SetTextureBlendMode(entry.texture, entry.opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -20,6 +20,7 @@
 #include "engine/render/RasterStore.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/SpriteDef.h"
+#include "engine/render/StillSprites.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 
@@ -220,6 +221,8 @@ class Renderer2D {
   int layerTilesBuilt_ = 0;
   std::map<std::uint64_t, StaticLayer> layers_;
   OffscreenLayers offscreenLayers_;
+  // Offscreen: large images drawn where they were last frame are copied, not resampled.
+  StillSprites stillSprites_;
   View view_;
   std::uint64_t frame_ = 0;
   int spriteRasterizations_ = 0;

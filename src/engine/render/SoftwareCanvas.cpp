@@ -41,6 +41,17 @@ std::uint32_t packPremultiplied(float r, float g, float b, float a) {
   return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
+// Premultiplied src over dst, pixel by pixel; opaque pixels are stored, clear ones skipped.
+void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t alpha = src[i] >> 24;
+    if (alpha == 255)
+      dst[i] = src[i];
+    else if (alpha != 0)
+      dst[i] = over(src[i], dst[i]);
+  }
+}
+
 struct PixelRows {
   std::uint8_t* base;
   int pitch;
@@ -157,8 +168,7 @@ void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int 
       std::copy(src, src + (x1 - x0), dst);
       continue;
     }
-    for (int i = 0; i < x1 - x0; ++i)
-      if ((src[i] >> 24) != 0) dst[i] = over(src[i], dst[i]);
+    overSpan(src, dst, x1 - x0);
   }
 }
 
@@ -176,15 +186,6 @@ void scaleBytes(const std::uint8_t* v, std::uint16_t w, std::uint8_t* out, int n
   for (int k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v[k] * w + 128) >> 8);
 }
 
-void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
-  for (int i = 0; i < n; ++i) {
-    const std::uint32_t alpha = src[i] >> 24;
-    if (alpha == 255)
-      dst[i] = src[i];
-    else if (alpha != 0)
-      dst[i] = over(src[i], dst[i]);
-  }
-}
 
 // The tint as weights 0..256 on premultiplied channels.
 struct TintLanes {
