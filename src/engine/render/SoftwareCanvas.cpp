@@ -244,7 +244,13 @@ void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Af
   int first = tw, last = -1;
   for (int x = from; x < to; ++x) {
     const auto fx16 = static_cast<std::int32_t>(std::lround((start.x + stepX * static_cast<float>(x - box.x0)) * 65536.0f));
-    const int ix = std::clamp(fx16 >> 16, -1, tw - 1);
+    const int ix = fx16 >> 16;
+    // A pixel at the span's ends can reach no texel at all: it reads the clear ends.
+    if (ix < -1 || ix >= tw) {
+      at[x - from] = ix < -1 ? 0 : tw;
+      weights[x - from] = ix < -1 ? 0u : 256u;
+      continue;
+    }
     at[x - from] = ix + 1;
     weights[x - from] = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
     first = std::min(first, std::max(ix, 0));
