@@ -105,7 +105,7 @@ void OffscreenLayers::draw(SDL_Surface* target, std::uint64_t id, Vec2 offset, s
       const Tile& t = tile(layer, tx, ty, frame);
       if (t.empty) continue;
       blitShifted(target, t.pixels, tx * kTileSide - 1 + sx.whole, ty * kTileSide - 1 + sy.whole, sx.part, sy.part,
-                  t.opaque);
+                  t.opaque, t.covers);
     }
   }
 }
@@ -155,7 +155,9 @@ OffscreenLayers::Tile& OffscreenLayers::tile(Layer& layer, int tx, int ty, std::
   };
   t.opaque = layer.fill.has_value() || alphaIs(255);
   t.empty = !t.opaque && alphaIs(0);
-  if (!t.empty) t.pixels = std::move(pixels);
+  if (t.empty) return t;
+  if (!t.opaque) t.covers = rowCovers(pixels);
+  t.pixels = std::move(pixels);
   return t;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RasterStore.h"
 #include "engine/render/ScreenRect.h"
+#include "engine/render/SoftwareCanvas.h"
 
 namespace rb {
 
@@ -53,6 +54,7 @@ class OffscreenLayers {
     // kTileSide + 1 pixels square: the tile and, at its left and top, one pixel of its
     // neighbours' for the shift's filter. Empty when the layer shows nothing there.
     PremultipliedImage pixels;
+    std::vector<RowCover> covers;  // per row of pixels
     bool empty = true;
     bool opaque = false;
     std::uint64_t lastFrame = 0;

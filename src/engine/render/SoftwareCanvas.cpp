@@ -41,6 +41,15 @@ std::uint32_t packPremultiplied(float r, float g, float b, float a) {
   return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
+// src over dst; an opaque src is stored, a clear one leaves dst.
+inline void put(std::uint32_t& dst, std::uint32_t src) {
+  const std::uint32_t alpha = src >> 24;
+  if (alpha == 255)
+    dst = src;
+  else if (alpha != 0)
+    dst = over(src, dst);
+}
+
 // Premultiplied src over dst, pixel by pixel; opaque pixels are stored, clear ones skipped.
 void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
   for (int i = 0; i < n; ++i) {
@@ -111,6 +120,8 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
   const std::uint32_t flatColor = packPremultiplied(c0.r * c0.a / 255.0f, c0.g * c0.a / 255.0f,
                                                     c0.b * c0.a / 255.0f, c0.a);
   const float inv = 1.0f / area;
+  const float extent = (maxX - minX) + (std::max({p0.y, p1.y, p2.y}) - std::min({p0.y, p1.y, p2.y}));
+  const float kSure = 4.0f + 1e-6f * extent * extent;
   // How each edge function changes per pixel to the right.
   const float step0 = -(p2.y - p1.y), step1 = -(p0.y - p2.y), step2 = -(p1.y - p0.y);
   for (int y = y0; y < y1; ++y) {
@@ -124,11 +135,17 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
     clipSpan(e2, step2, -std::abs(step2) - 1e-3f, 3e38f, lo, hi);
     const int from = x0 + std::max(0, static_cast<int>(std::floor(lo)));
     const int to = std::min(x1, x0 + static_cast<int>(std::ceil(hi)) + 1);
+    // Pixels every edge function clears by far more than its rounding (relative to the
+    // triangle's size squared) are inside without a test; only those at the span's ends are
+    // tested one by one.
+    float safeLo = 0.0f, safeHi = static_cast<float>(x1 - x0);
+    clipSpan(e0, step0, kSure, 3e38f, safeLo, safeHi);
+    clipSpan(e1, step1, kSure, 3e38f, safeLo, safeHi);
+    clipSpan(e2, step2, kSure, 3e38f, safeLo, safeHi);
+    const int safeFrom = std::clamp(x0 + static_cast<int>(std::ceil(safeLo)), from, to);
+    const int safeTo = std::clamp(x0 + static_cast<int>(std::floor(safeHi)), safeFrom, to);
     std::uint32_t* row = rows.row(y);
-    for (int x = from; x < to; ++x) {
-      const float px = static_cast<float>(x) + 0.5f;
-      const float w0 = edge(p1, p2, px, py), w1 = edge(p2, p0, px, py), w2 = edge(p0, p1, px, py);
-      if (!inside(w0, t0) || !inside(w1, t1) || !inside(w2, t2)) continue;
+    const auto shade = [&](int x, float w0, float w1, float w2) {
       std::uint32_t src = flatColor;
       if (!flat) {
         const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
@@ -137,8 +154,27 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
         src = packPremultiplied((c0.r * l0 + c1.r * l1 + c2.r * l2) * k, (c0.g * l0 + c1.g * l1 + c2.g * l2) * k,
                                 (c0.b * l0 + c1.b * l1 + c2.b * l2) * k, a);
       }
-      if ((src >> 24) != 0) row[x] = over(src, row[x]);
+      put(row[x], src);
+    };
+    const auto tested = [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        const float w0 = edge(p1, p2, px, py), w1 = edge(p2, p0, px, py), w2 = edge(p0, p1, px, py);
+        if (inside(w0, t0) && inside(w1, t1) && inside(w2, t2)) shade(x, w0, w1, w2);
+      }
+    };
+    tested(from, safeFrom);
+    if (flat && (flatColor >> 24) == 255) {
+      std::fill(row + safeFrom, row + safeTo, flatColor);
+    } else if (flat) {
+      for (int x = safeFrom; x < safeTo; ++x) put(row[x], flatColor);
+    } else {
+      for (int x = safeFrom; x < safeTo; ++x) {
+        const float k = static_cast<float>(x - x0);
+        shade(x, e0 + step0 * k, e1 + step1 * k, e2 + step2 * k);
+      }
     }
+    tested(safeTo, to);
   }
 }
 
@@ -207,14 +243,6 @@ struct TintLanes {
   }
 };
 
-// src over dst; an opaque src is stored, a clear one leaves dst.
-inline void put(std::uint32_t& dst, std::uint32_t src) {
-  const std::uint32_t alpha = src >> 24;
-  if (alpha == 255)
-    dst = src;
-  else if (alpha != 0)
-    dst = over(src, dst);
-}
 
 struct PixelBox {
   int x0, y0, x1, y1;
@@ -285,7 +313,22 @@ void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Af
 
 }  // namespace
 
-void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque) {
+std::vector<RowCover> rowCovers(const PremultipliedImage& image) {
+  std::vector<RowCover> covers(static_cast<size_t>(std::max(image.height, 0)));
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    std::uint32_t all = 0xff000000u, any = 0;
+    for (int x = 0; x < image.width; ++x) {
+      all &= row[x];
+      any |= row[x];
+    }
+    covers[y] = (all >> 24) == 255 ? RowCover::Opaque : (any >> 24) == 0 ? RowCover::Clear : RowCover::Partial;
+  }
+  return covers;
+}
+
+void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque,
+                 std::span<const RowCover> covers) {
   if (!usable(target) || image.width < 2 || image.height < 2) return;
   fx = std::clamp(fx, 0, 255);
   fy = std::clamp(fy, 0, 255);
@@ -303,6 +346,13 @@ void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, in
     const std::uint32_t* below = image.pixels.data() + static_cast<size_t>(row - y) * image.width;
     const std::uint32_t* above = below - image.width;
     std::uint32_t* dst = rows.row(row);
+    bool copy = opaque;
+    if (!opaque && covers.size() == static_cast<size_t>(image.height)) {
+      // The row blends image rows row - y - 1 and row - y (only the lower one when fy is 0).
+      const RowCover lower = covers[row - y], upper = fy != 0 ? covers[row - y - 1] : lower;
+      if (lower == RowCover::Clear && upper == RowCover::Clear) continue;
+      copy = lower == RowCover::Opaque && upper == RowCover::Opaque;
+    }
     for (int from = x0; from < x1; from += kChunk) {
       const int n = std::min(kChunk, x1 - from);
       const int first = from - x - 1;  // the image column left of the chunk's first pixel
@@ -316,7 +366,7 @@ void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, in
         lerpBytes(bytes(mixed + 1), bytes(mixed), static_cast<std::uint16_t>(fx), out(shifted), 4 * n);
         src = shifted;
       }
-      if (opaque)
+      if (copy)
         std::copy(src, src + n, dst + from);
       else
         overSpan(src, dst + from, n);

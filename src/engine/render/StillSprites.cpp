@@ -96,8 +96,9 @@ bool StillSprites::draw(SDL_Surface* target, const PremultipliedImage& image, co
     const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(x0), -static_cast<float>(y0)}};
     drawImageAffine(box, image, boxFromScreen * screenFromTexel, tint);
     SDL_FreeSurface(box);
+    k.opaque = std::all_of(k.pixels.pixels.begin(), k.pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
   }
-  blitImage(target, k.pixels, x0, y0, false);
+  blitImage(target, k.pixels, x0, y0, k.opaque);
   return true;
 }
 

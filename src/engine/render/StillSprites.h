@@ -34,6 +34,7 @@ class StillSprites {
     int x = 0;  // where `pixels` goes on the target
     int y = 0;
     PremultipliedImage pixels;  // the resampled image over its box on the target
+    bool opaque = false;        // covering its box all over: copied without blending
     std::uint64_t lastFrame = 0;
   };
 
