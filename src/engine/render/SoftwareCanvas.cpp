@@ -89,6 +89,17 @@ void clipSpan(float start, float step, float min, float max, float& lo, float& h
   hi = std::min(hi, b);
 }
 
+// Narrows [lo, hi) to the steps k where start + k * step > min; `inverse` is 1 / step (any
+// value when step is 0). Triangles call it for every row, with the inverse made once.
+void clipAbove(float start, float step, float inverse, float min, float& lo, float& hi) {
+  if (step > 0.0f)
+    lo = std::max(lo, (min - start) * inverse);
+  else if (step < 0.0f)
+    hi = std::min(hi, (min - start) * inverse);
+  else if (!(start > min))
+    hi = lo;
+}
+
 float edge(SDL_FPoint a, SDL_FPoint b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
 
 // Of an edge and its reverse exactly one owns the pixels lying on it.
@@ -124,24 +135,26 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
   const float kSure = 4.0f + 1e-6f * extent * extent;
   // How each edge function changes per pixel to the right.
   const float step0 = -(p2.y - p1.y), step1 = -(p0.y - p2.y), step2 = -(p1.y - p0.y);
+  const auto inverse = [](float step) { return step != 0.0f ? 1.0f / step : 0.0f; };
+  const float inv0 = inverse(step0), inv1 = inverse(step1), inv2 = inverse(step2);
   for (int y = y0; y < y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
     const float start = static_cast<float>(x0) + 0.5f;
     const float e0 = edge(p1, p2, start, py), e1 = edge(p2, p0, start, py), e2 = edge(p0, p1, start, py);
     // Pixels whose edge functions can all be >= 0, widened a pixel for the exact test below.
     float lo = 0.0f, hi = static_cast<float>(x1 - x0);
-    clipSpan(e0, step0, -std::abs(step0) - 1e-3f, 3e38f, lo, hi);
-    clipSpan(e1, step1, -std::abs(step1) - 1e-3f, 3e38f, lo, hi);
-    clipSpan(e2, step2, -std::abs(step2) - 1e-3f, 3e38f, lo, hi);
+    clipAbove(e0, step0, inv0, -std::abs(step0) - 1e-3f, lo, hi);
+    clipAbove(e1, step1, inv1, -std::abs(step1) - 1e-3f, lo, hi);
+    clipAbove(e2, step2, inv2, -std::abs(step2) - 1e-3f, lo, hi);
     const int from = x0 + std::max(0, static_cast<int>(std::floor(lo)));
     const int to = std::min(x1, x0 + static_cast<int>(std::ceil(hi)) + 1);
     // Pixels every edge function clears by far more than its rounding (relative to the
     // triangle's size squared) are inside without a test; only those at the span's ends are
     // tested one by one.
     float safeLo = 0.0f, safeHi = static_cast<float>(x1 - x0);
-    clipSpan(e0, step0, kSure, 3e38f, safeLo, safeHi);
-    clipSpan(e1, step1, kSure, 3e38f, safeLo, safeHi);
-    clipSpan(e2, step2, kSure, 3e38f, safeLo, safeHi);
+    clipAbove(e0, step0, inv0, kSure, safeLo, safeHi);
+    clipAbove(e1, step1, inv1, kSure, safeLo, safeHi);
+    clipAbove(e2, step2, inv2, kSure, safeLo, safeHi);
     const int safeFrom = std::clamp(x0 + static_cast<int>(std::ceil(safeLo)), from, to);
     const int safeTo = std::clamp(x0 + static_cast<int>(std::floor(safeHi)), safeFrom, to);
     std::uint32_t* row = rows.row(y);
