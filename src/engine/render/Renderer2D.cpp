@@ -12,7 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareCanvas.h"
-#include "engine/render/StillSprites.h"
 
 namespace rb {
 namespace {
