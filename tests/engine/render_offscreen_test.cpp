@@ -1,6 +1,6 @@
 // The offscreen target's own drawing: bilinear resampling checked against a reference sampler,
 // static layers shifted with a moving camera against the same sprites drawn one by one, and
-// large images copied from an earlier frame only while nothing about them has changed.
+// large images and meshes copied from an earlier frame only while nothing about them changed.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -288,6 +288,44 @@ INSTANTIATE_TEST_SUITE_P(Offscreen, LargeImage,
                                            StillCase{"CameraMovedHalfAPixel", {0.5f / 20.0f, 0}, Color::white(), false},
                                            StillCase{"Tinted", {0, 0}, {1, 0.5f, 0.5f, 0.8f}, false},
                                            StillCase{"ArtChanged", {0, 0}, Color::white(), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PanelCase {
+  const char* name;
+  ScreenRect last;  // the panel in the last frame (it stood at kPanel before)
+  Color color;
+};
+
+const ScreenRect kPanel{30, 20, 100, 70};
+const Color kPanelColor{0.9f, 0.8f, 0.2f, 0.8f};
+
+class LargePanel : public ::testing::TestWithParam<PanelCase> {};
+
+// An interface panel with a soft shadow drawn unchanged is blended from a buffer after a frame;
+// a panel that moves or changes colour is filled afresh, exactly as a fresh renderer fills it.
+TEST_P(LargePanel, IsBlendedFromItsBufferOnlyWhileUnchanged) {
+  const PanelCase& c = GetParam();
+  auto kept = Renderer2D::createOffscreen(160, 120);
+  auto fresh = Renderer2D::createOffscreen(160, 120);
+  const Shadow shadow{{0, 6}, 14, {0, 0, 0, 0.4f}};
+  for (int i = 0; i < 3; ++i) {
+    kept->beginFrame(kSky);
+    kept->drawRoundedRect(kPanel, 24, kPanelColor, shadow);
+    kept->endFrame();
+  }
+  for (Renderer2D* r : {kept.get(), fresh.get()}) {
+    r->beginFrame(kSky);
+    r->drawRoundedRect(c.last, 24, c.color, shadow);
+  }
+  const Difference d = compare(pixelsOf(*kept), pixelsOf(*fresh));
+  EXPECT_LE(d.worst, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offscreen, LargePanel,
+                         ::testing::Values(PanelCase{"Unchanged", kPanel, kPanelColor},
+                                           PanelCase{"MovedHalfAPixel", {30.5f, 20, 100, 70}, kPanelColor},
+                                           PanelCase{"MovedAWholePixel", {31, 21, 100, 70}, kPanelColor},
+                                           PanelCase{"Recoloured", kPanel, {0.2f, 0.8f, 0.9f, 0.8f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

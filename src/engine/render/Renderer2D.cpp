@@ -217,6 +217,7 @@ void Renderer2D::endFrame() {
   dropStaleLayers();
   offscreenLayers_.dropStale(frame_);
   stillSprites_.endFrame(frame_);
+  stillMeshes_.endFrame(frame_);
 }
 
 void Renderer2D::setView(Vec2 center, float orthoSize) {
@@ -455,7 +456,7 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
   if (mesh.indices.empty()) return;
   if (target_) {
     SDL_RenderFlush(renderer_);
-    fillMesh(target_, mesh);
+    if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
   }
   if (SDL_RenderGeometry(renderer_, nullptr, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),

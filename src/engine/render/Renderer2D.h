@@ -20,6 +20,7 @@
 #include "engine/render/RasterStore.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/SpriteDef.h"
+#include "engine/render/StillMeshes.h"
 #include "engine/render/StillSprites.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -223,6 +224,8 @@ class Renderer2D {
   OffscreenLayers offscreenLayers_;
   // Offscreen: large images drawn where they were last frame are copied, not resampled.
   StillSprites stillSprites_;
+  // Offscreen: large meshes drawn unchanged (interface discs and panels) are blended from a buffer.
+  StillMeshes stillMeshes_;
   View view_;
   std::uint64_t frame_ = 0;
   int spriteRasterizations_ = 0;
