@@ -18,8 +18,6 @@ namespace rb {
 // Triangles with per-vertex colours (straight alpha), blended over the target.
 // Pixels are sampled at their centres; a shared edge is filled only once.
 void fillMesh(SDL_Surface* target, const Mesh2D& mesh);
-// Draws the image through `screenFromTexel` (texel units, y down, (0, 0) at the
-// image's top-left corner) with bilinear filtering; the tint multiplies.
 // The image at whole-pixel position (x, y), unscaled: copied when `opaque`, else blended over.
 void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int y, bool opaque);
 // What each row of an image holds: rows drawn from clear rows are skipped, from opaque ones copied.
@@ -32,6 +30,9 @@ std::vector<RowCover> rowCovers(const PremultipliedImage& image);
 // row by row as `covers` (rowCovers of the image, or empty) says.
 void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque,
                  std::span<const RowCover> covers = {});
+// Draws the image through `screenFromTexel` (texel units, y down, (0, 0) at the
+// image's top-left corner) with bilinear filtering; the tint multiplies. Texels outside the
+// image are clear, so its rim comes out soft.
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
                      Color tint);
 
