@@ -4,7 +4,8 @@
 // tweens, input, silent audio); each timed frame is one engine frame of 1/60 s and the frame
 // drawn offscreen, 60 of them after 30 warm-up frames so rasters are made and static layers composed.
 // CPU is the whole process's (CLOCK_PROCESS_CPUTIME_ID), since rasters are made on worker
-// threads. Counters: the whole frame, the drawing alone and the engine frame alone, in ms.
+// threads. Counters: the whole frame, the drawing alone and the engine frame alone, in ms, and
+// the static-layer tiles composed per frame.
 // bench/run_frames.sh puts these beside the floor program run under the dummy video driver.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Renderer2D.h"
 #include "engine/tween/TweenModule.h"
 
 namespace {
@@ -80,12 +82,15 @@ void BM_OffscreenFrame(benchmark::State& state, const std::string& scene, int wi
     }
   }
   double simMs = 0, drawMs = 0;
+  const int tilesBefore = render.renderOffscreen(width, height)->stats().layerTilesBuilt;
+  int tilesAfter = tilesBefore;
   for (auto _ : state) {
     const double c0 = processCpuMs();
     engine.runFrame(kFrame);
     const double c1 = processCpuMs();
-    benchmark::DoNotOptimize(render.renderOffscreen(width, height));
+    const Renderer2D* drawn = render.renderOffscreen(width, height);
     const double c2 = processCpuMs();
+    if (drawn) tilesAfter = drawn->stats().layerTilesBuilt;
     simMs += c1 - c0;
     drawMs += c2 - c1;
   }
@@ -93,6 +98,8 @@ void BM_OffscreenFrame(benchmark::State& state, const std::string& scene, int wi
   state.counters["frame_cpu_ms"] = (simMs + drawMs) / n;
   state.counters["draw_cpu_ms"] = drawMs / n;
   state.counters["engine_cpu_ms"] = simMs / n;
+  // Static-layer tiles composed per timed frame: near 0 while the camera only moves.
+  state.counters["tiles_built_per_frame"] = (tilesAfter - tilesBefore) / n;
   engine.setPrefs(nullptr);
 }
 

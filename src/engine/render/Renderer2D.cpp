@@ -215,6 +215,9 @@ void Renderer2D::endFrame() {
   sprites_.releaseDropped();
   texts_.releaseDropped();
   dropStaleLayers();
+  offscreenLayers_.dropStale(frame_);
+  stillSprites_.endFrame(frame_);
+  stillMeshes_.endFrame(frame_);
 }
 
 void Renderer2D::setView(Vec2 center, float orthoSize) {
@@ -272,7 +275,8 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     }
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(entry.width), 0.0f},
                               {0.0f, 1.0f / static_cast<float>(entry.height)}, {}};
-    drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
+    if (!stillSprites_.draw(target_, entry.pixels, screenFromUv * uvFromTexel, tint, frame_))
+      drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
     return;
   }
   SDL_SetTextureBlendMode(entry.texture, entry.opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -452,7 +456,7 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
   if (mesh.indices.empty()) return;
   if (target_) {
     SDL_RenderFlush(renderer_);
-    fillMesh(target_, mesh);
+    if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
   }
   if (SDL_RenderGeometry(renderer_, nullptr, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
@@ -536,15 +540,16 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
       if (s.sprite) drawSprite(*s.sprite, s.world, s.tint, s.flipX, s.flipY);
     return;
   }
+  if (target_) {
+    drawOffscreenLayer(id, signature, sprites, under);
+    return;
+  }
   const float ppu = view_.pixelsPerUnit();
   const Affine2 screenFromWorld = view_.screenFromWorld();
   const Vec2 offset = screenFromWorld.translation;
-  // Offscreen, layer pixels sit exactly where the sprites' own pixels would (a moved view
-  // rebuilds the tiles); a window rounds the layer to whole pixels instead and keeps them.
-  Vec2 subpixel{};
-  if (target_) subpixel = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y)};
-  const Vec2 shift = target_ ? Vec2{std::floor(offset.x), std::floor(offset.y)}
-                             : Vec2{std::round(offset.x), std::round(offset.y)};
+  // A window rounds the layer to whole pixels and keeps its tiles.
+  const Vec2 subpixel{};
+  const Vec2 shift{std::round(offset.x), std::round(offset.y)};
   StaticLayer& layer = layers_[id];
   const bool sameUnder = layer.under.has_value() == under.has_value() &&
                          (!under || (sdlColor(*layer.under).r == sdlColor(*under).r &&
@@ -557,20 +562,37 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
   const int ty0 = static_cast<int>(std::floor(-shift.y / kTileSide));
   const int tx1 = static_cast<int>(std::floor((static_cast<float>(width_) - 1 - shift.x) / kTileSide));
   const int ty1 = static_cast<int>(std::floor((static_cast<float>(height_) - 1 - shift.y) / kTileSide));
-  if (target_) SDL_RenderFlush(renderer_);
   for (int ty = ty0; ty <= ty1; ++ty) {
     for (int tx = tx0; tx <= tx1; ++tx) {
       const LayerTile& tile = layerTile(layer, tx, ty);
-      if (tile.empty) continue;
+      if (tile.empty || !tile.texture) continue;
       const int x = static_cast<int>(shift.x) + tx * kTileSide, y = static_cast<int>(shift.y) + ty * kTileSide;
-      if (target_) {
-        blitImage(target_, tile.pixels, x, y, layer.under.has_value());
-      } else if (tile.texture) {
-        const SDL_Rect dst{x, y, kTileSide, kTileSide};
-        SDL_RenderCopy(renderer_, tile.texture, nullptr, &dst);
-      }
+      const SDL_Rect dst{x, y, kTileSide, kTileSide};
+      SDL_RenderCopy(renderer_, tile.texture, nullptr, &dst);
     }
   }
+}
+
+void Renderer2D::drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
+                                    std::optional<Color> under) {
+  const float ppu = view_.pixelsPerUnit();
+  const Vec2 offset = view_.screenFromWorld().translation;
+  if (offscreenLayers_.stale(id, signature, ppu, under, offset)) {
+    std::vector<OffscreenLayers::Member> members;
+    members.reserve(sprites.size());
+    for (const LayerSprite& s : sprites) {
+      if (!(s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)) continue;
+      const SpriteDef& def = *s.sprite;
+      const float sx = s.flipX ? -1.0f : 1.0f, sy = s.flipY ? -1.0f : 1.0f;
+      const Affine2 localFromUv{{def.size.x * sx, 0.0f},
+                                {0.0f, -def.size.y * sy},
+                                {-def.pivot.x * def.size.x * sx, (1.0f - def.pivot.y) * def.size.y * sy}};
+      members.push_back({s.world * localFromUv, rasterRequest(def, ppu * s.world.maxScale()), s.tint});
+    }
+    offscreenLayers_.reset(id, signature, ppu, offset, under, std::move(members));
+  }
+  SDL_RenderFlush(renderer_);
+  offscreenLayers_.draw(target_, id, offset, frame_);
 }
 
 void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
@@ -657,10 +679,6 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   };
   tile.empty = !layer.under && (!touched || alphaIs(0));
   if (tile.empty) return tile;
-  if (target_) {
-    tile.pixels = std::move(pixels);
-    return tile;
-  }
   tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value() || alphaIs(255));
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
@@ -709,6 +727,8 @@ RenderStats Renderer2D::stats() const {
   s.textTextureBytes = texts_.bytes();
   s.layerTilesBuilt = layerTilesBuilt_;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
+  s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
+  s.layerTiles += offscreenLayers_.tiles();
   return s;
 }
 

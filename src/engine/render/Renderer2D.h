@@ -16,9 +16,12 @@
 #include "engine/render/Color.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Mesh2D.h"
+#include "engine/render/OffscreenLayers.h"
 #include "engine/render/RasterStore.h"
 #include "engine/render/ScreenRect.h"
 #include "engine/render/SpriteDef.h"
+#include "engine/render/StillMeshes.h"
+#include "engine/render/StillSprites.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
 
@@ -169,15 +172,14 @@ class Renderer2D {
   void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color);
 
   struct LayerTile {
-    SDL_Texture* texture = nullptr;  // window: the tile's texture
-    PremultipliedImage pixels;       // offscreen: the tile's pixels
+    SDL_Texture* texture = nullptr;
     bool empty = true;               // nothing of the layer falls on it
     std::uint64_t lastFrame = 0;
   };
   struct StaticLayer {
     std::uint64_t signature = 0;
     float ppu = 0;
-    Vec2 subpixel;  // where layer pixels sit inside screen pixels (offscreen only)
+    Vec2 subpixel;
     std::optional<Color> under;
     // Per sprite: `world` maps its box (0, 0)..(1, 1), y down, onto layer pixels.
     std::vector<LayerSprite> sprites;
@@ -189,6 +191,9 @@ class Renderer2D {
     std::map<std::pair<int, int>, LayerTile> tiles;
     std::uint64_t lastFrame = 0;
   };
+  // The offscreen target's layers: composed once, shifted with the camera (OffscreenLayers.h).
+  void drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
+                          std::optional<Color> under);
   void resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
                   std::span<const LayerSprite> sprites, std::optional<Color> under);
   const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
@@ -216,6 +221,11 @@ class Renderer2D {
   float lastPpu_ = 0;
   int layerTilesBuilt_ = 0;
   std::map<std::uint64_t, StaticLayer> layers_;
+  OffscreenLayers offscreenLayers_;
+  // Offscreen: large images drawn where they were last frame are copied, not resampled.
+  StillSprites stillSprites_;
+  // Offscreen: large meshes drawn unchanged (interface discs and panels) are blended from a buffer.
+  StillMeshes stillMeshes_;
   View view_;
   std::uint64_t frame_ = 0;
   int spriteRasterizations_ = 0;

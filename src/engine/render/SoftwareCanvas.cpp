@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace rb {
 namespace {
@@ -23,9 +25,13 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst) {
   return src + (rb | (ag << 8));
 }
 
-// Each channel of c scaled by weight / 256 (weight 0..256).
-inline std::uint32_t scaleLanes(std::uint32_t c, std::uint32_t weight) {
-  return (((c & kLanes) * weight >> 8) & kLanes) | ((((c >> 8) & kLanes) * weight) & ~kLanes);
+// Each channel (a * (256 - w) + b * w) / 256, rounded once (w 0..256), so two opaque pixels
+// blend to an opaque one.
+inline std::uint32_t lerpLanes(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t keep = 256u - w;
+  const std::uint32_t rb = (((a & kLanes) * keep + (b & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  const std::uint32_t ag = ((((a >> 8) & kLanes) * keep + ((b >> 8) & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  return rb | (ag << 8);
 }
 
 std::uint32_t packPremultiplied(float r, float g, float b, float a) {
@@ -33,6 +39,26 @@ std::uint32_t packPremultiplied(float r, float g, float b, float a) {
   const std::uint32_t alpha = byte(a);
   const auto channel = [&](float v) { return std::min(byte(v), alpha); };
   return (alpha << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+// src over dst; an opaque src is stored, a clear one leaves dst.
+inline void put(std::uint32_t& dst, std::uint32_t src) {
+  const std::uint32_t alpha = src >> 24;
+  if (alpha == 255)
+    dst = src;
+  else if (alpha != 0)
+    dst = over(src, dst);
+}
+
+// Premultiplied src over dst, pixel by pixel; opaque pixels are stored, clear ones skipped.
+void overSpan(const std::uint32_t* src, std::uint32_t* dst, int n) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t alpha = src[i] >> 24;
+    if (alpha == 255)
+      dst[i] = src[i];
+    else if (alpha != 0)
+      dst[i] = over(src[i], dst[i]);
+  }
 }
 
 struct PixelRows {
@@ -61,6 +87,17 @@ void clipSpan(float start, float step, float min, float max, float& lo, float& h
   if (a > b) std::swap(a, b);
   lo = std::max(lo, a);
   hi = std::min(hi, b);
+}
+
+// Narrows [lo, hi) to the steps k where start + k * step > min; `inverse` is 1 / step (any
+// value when step is 0). Triangles call it for every row, with the inverse made once.
+void clipAbove(float start, float step, float inverse, float min, float& lo, float& hi) {
+  if (step > 0.0f)
+    lo = std::max(lo, (min - start) * inverse);
+  else if (step < 0.0f)
+    hi = std::min(hi, (min - start) * inverse);
+  else if (!(start > min))
+    hi = lo;
 }
 
 float edge(SDL_FPoint a, SDL_FPoint b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
@@ -94,24 +131,34 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
   const std::uint32_t flatColor = packPremultiplied(c0.r * c0.a / 255.0f, c0.g * c0.a / 255.0f,
                                                     c0.b * c0.a / 255.0f, c0.a);
   const float inv = 1.0f / area;
+  const float extent = (maxX - minX) + (std::max({p0.y, p1.y, p2.y}) - std::min({p0.y, p1.y, p2.y}));
+  const float kSure = 4.0f + 1e-6f * extent * extent;
   // How each edge function changes per pixel to the right.
   const float step0 = -(p2.y - p1.y), step1 = -(p0.y - p2.y), step2 = -(p1.y - p0.y);
+  const auto inverse = [](float step) { return step != 0.0f ? 1.0f / step : 0.0f; };
+  const float inv0 = inverse(step0), inv1 = inverse(step1), inv2 = inverse(step2);
   for (int y = y0; y < y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
     const float start = static_cast<float>(x0) + 0.5f;
     const float e0 = edge(p1, p2, start, py), e1 = edge(p2, p0, start, py), e2 = edge(p0, p1, start, py);
     // Pixels whose edge functions can all be >= 0, widened a pixel for the exact test below.
     float lo = 0.0f, hi = static_cast<float>(x1 - x0);
-    clipSpan(e0, step0, -std::abs(step0) - 1e-3f, 3e38f, lo, hi);
-    clipSpan(e1, step1, -std::abs(step1) - 1e-3f, 3e38f, lo, hi);
-    clipSpan(e2, step2, -std::abs(step2) - 1e-3f, 3e38f, lo, hi);
+    clipAbove(e0, step0, inv0, -std::abs(step0) - 1e-3f, lo, hi);
+    clipAbove(e1, step1, inv1, -std::abs(step1) - 1e-3f, lo, hi);
+    clipAbove(e2, step2, inv2, -std::abs(step2) - 1e-3f, lo, hi);
     const int from = x0 + std::max(0, static_cast<int>(std::floor(lo)));
     const int to = std::min(x1, x0 + static_cast<int>(std::ceil(hi)) + 1);
+    // Pixels every edge function clears by far more than its rounding (relative to the
+    // triangle's size squared) are inside without a test; only those at the span's ends are
+    // tested one by one.
+    float safeLo = 0.0f, safeHi = static_cast<float>(x1 - x0);
+    clipAbove(e0, step0, inv0, kSure, safeLo, safeHi);
+    clipAbove(e1, step1, inv1, kSure, safeLo, safeHi);
+    clipAbove(e2, step2, inv2, kSure, safeLo, safeHi);
+    const int safeFrom = std::clamp(x0 + static_cast<int>(std::ceil(safeLo)), from, to);
+    const int safeTo = std::clamp(x0 + static_cast<int>(std::floor(safeHi)), safeFrom, to);
     std::uint32_t* row = rows.row(y);
-    for (int x = from; x < to; ++x) {
-      const float px = static_cast<float>(x) + 0.5f;
-      const float w0 = edge(p1, p2, px, py), w1 = edge(p2, p0, px, py), w2 = edge(p0, p1, px, py);
-      if (!inside(w0, t0) || !inside(w1, t1) || !inside(w2, t2)) continue;
+    const auto shade = [&](int x, float w0, float w1, float w2) {
       std::uint32_t src = flatColor;
       if (!flat) {
         const float l0 = w0 * inv, l1 = w1 * inv, l2 = w2 * inv;
@@ -120,8 +167,27 @@ void fillTriangle(const PixelRows& rows, SDL_Vertex v0, SDL_Vertex v1, SDL_Verte
         src = packPremultiplied((c0.r * l0 + c1.r * l1 + c2.r * l2) * k, (c0.g * l0 + c1.g * l1 + c2.g * l2) * k,
                                 (c0.b * l0 + c1.b * l1 + c2.b * l2) * k, a);
       }
-      if ((src >> 24) != 0) row[x] = over(src, row[x]);
+      put(row[x], src);
+    };
+    const auto tested = [&](int a, int b) {
+      for (int x = a; x < b; ++x) {
+        const float px = static_cast<float>(x) + 0.5f;
+        const float w0 = edge(p1, p2, px, py), w1 = edge(p2, p0, px, py), w2 = edge(p0, p1, px, py);
+        if (inside(w0, t0) && inside(w1, t1) && inside(w2, t2)) shade(x, w0, w1, w2);
+      }
+    };
+    tested(from, safeFrom);
+    if (flat && (flatColor >> 24) == 255) {
+      std::fill(row + safeFrom, row + safeTo, flatColor);
+    } else if (flat) {
+      for (int x = safeFrom; x < safeTo; ++x) put(row[x], flatColor);
+    } else {
+      for (int x = safeFrom; x < safeTo; ++x) {
+        const float k = static_cast<float>(x - x0);
+        shade(x, e0 + step0 * k, e1 + step1 * k, e2 + step2 * k);
+      }
     }
+    tested(safeTo, to);
   }
 }
 
@@ -151,8 +217,173 @@ void blitImage(SDL_Surface* target, const PremultipliedImage& image, int x, int 
       std::copy(src, src + (x1 - x0), dst);
       continue;
     }
-    for (int i = 0; i < x1 - x0; ++i)
-      if ((src[i] >> 24) != 0) dst[i] = over(src[i], dst[i]);
+    overSpan(src, dst, x1 - x0);
+  }
+}
+
+namespace {
+
+// Byte by byte (a * (256 - w) + b * w) / 256, rounded: a straight loop the compiler vectorises.
+void lerpBytes(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t w, std::uint8_t* out, int n) {
+  const std::uint16_t wa = static_cast<std::uint16_t>(256 - w);
+  for (int k = 0; k < n; ++k)
+    out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[k] * wa + b[k] * w + 128) >> 8);
+}
+
+// Byte by byte v * w / 256, rounded.
+void scaleBytes(const std::uint8_t* v, std::uint16_t w, std::uint8_t* out, int n) {
+  for (int k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v[k] * w + 128) >> 8);
+}
+
+
+// The tint as weights 0..256 on premultiplied channels.
+struct TintLanes {
+  std::uint32_t r, g, b, a;
+  bool plain;
+  explicit TintLanes(Color tint) {
+    const auto weight = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 256.0f + 0.5f); };
+    const float ta = std::clamp(tint.a, 0.0f, 1.0f);
+    r = weight(tint.r * ta);
+    g = weight(tint.g * ta);
+    b = weight(tint.b * ta);
+    a = weight(ta);
+    plain = r == 256 && g == 256 && b == 256 && a == 256;
+  }
+  std::uint32_t apply(std::uint32_t src) const {
+    if (plain) return src;
+    return (((src >> 24) * a >> 8) << 24) | ((((src >> 16) & 0xff) * r >> 8) << 16) |
+           ((((src >> 8) & 0xff) * g >> 8) << 8) | ((src & 0xff) * b >> 8);
+  }
+};
+
+
+struct PixelBox {
+  int x0, y0, x1, y1;
+};
+
+// Bilinear for an image only scaled, flipped and moved (no turn, as backdrops are): each target
+// row blends two image rows once, byte by byte, then resamples them across with an index and a
+// weight made once per column. Texels outside the image are clear, as in the general path.
+void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Affine2& texelFromScreen,
+                PixelBox box, const TintLanes& mod) {
+  const int tw = image.width, th = image.height;
+  const float stepX = texelFromScreen.xAxis.x, stepY = texelFromScreen.yAxis.y;
+  // Texel coordinates (texel centres at whole numbers) of the first pixel centre.
+  const Vec2 start = texelFromScreen.apply({static_cast<float>(box.x0) + 0.5f, static_cast<float>(box.y0) + 0.5f}) -
+                     Vec2{0.5f, 0.5f};
+  float lo = 0.0f, hi = static_cast<float>(box.x1 - box.x0);
+  clipSpan(start.x, stepX, -1.0f, static_cast<float>(tw), lo, hi);
+  if (lo >= hi) return;
+  const int from = box.x0 + std::max(0, static_cast<int>(std::floor(lo)));
+  const int to = std::min(box.x1, box.x0 + static_cast<int>(std::ceil(hi)));
+  // `blended` holds texel columns -1 .. tw (the two ends clear): column c is at c + 1.
+  thread_local std::vector<std::int32_t> at;
+  thread_local std::vector<std::uint32_t> weights, blended;
+  at.resize(static_cast<size_t>(to - from));
+  weights.resize(at.size());
+  blended.assign(static_cast<size_t>(tw) + 2, 0u);
+  int first = tw, last = -1;
+  for (int x = from; x < to; ++x) {
+    const auto fx16 = static_cast<std::int32_t>(std::lround((start.x + stepX * static_cast<float>(x - box.x0)) * 65536.0f));
+    const int ix = fx16 >> 16;
+    // A pixel at the span's ends can reach no texel at all: it reads the clear ends.
+    if (ix < -1 || ix >= tw) {
+      at[x - from] = ix < -1 ? 0 : tw;
+      weights[x - from] = ix < -1 ? 0u : 256u;
+      continue;
+    }
+    at[x - from] = ix + 1;
+    weights[x - from] = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
+    first = std::min(first, std::max(ix, 0));
+    last = std::max(last, std::min(ix + 1, tw - 1));
+  }
+  if (first > last) return;
+  for (int y = box.y0; y < box.y1; ++y) {
+    const auto fy16 = static_cast<std::int32_t>(std::lround((start.y + stepY * static_cast<float>(y - box.y0)) * 65536.0f));
+    const int iy = fy16 >> 16;
+    if (iy < -1 || iy >= th) continue;
+    const auto fy = static_cast<std::uint16_t>((fy16 >> 8) & 0xff);
+    const auto rowBytes = [&](int r) {
+      return reinterpret_cast<const std::uint8_t*>(image.pixels.data() + static_cast<size_t>(r) * tw + first);
+    };
+    std::uint8_t* into = reinterpret_cast<std::uint8_t*>(blended.data() + first + 1);
+    const int n = 4 * (last - first + 1);
+    // Past the image's top or bottom edge the missing row is clear.
+    if (iy < 0)
+      scaleBytes(rowBytes(0), fy, into, n);
+    else if (iy + 1 >= th)
+      scaleBytes(rowBytes(iy), static_cast<std::uint16_t>(256 - fy), into, n);
+    else
+      lerpBytes(rowBytes(iy), rowBytes(iy + 1), fy, into, n);
+    std::uint32_t* row = rows.row(y);
+    for (int x = from; x < to; ++x) {
+      const std::int32_t k = at[x - from];
+      const std::uint32_t fx = weights[x - from];
+      put(row[x], mod.apply(lerpLanes(blended[k], blended[k + 1], fx)));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<RowCover> rowCovers(const PremultipliedImage& image) {
+  std::vector<RowCover> covers(static_cast<size_t>(std::max(image.height, 0)));
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    std::uint32_t all = 0xff000000u, any = 0;
+    for (int x = 0; x < image.width; ++x) {
+      all &= row[x];
+      any |= row[x];
+    }
+    covers[y] = (all >> 24) == 255 ? RowCover::Opaque : (any >> 24) == 0 ? RowCover::Clear : RowCover::Partial;
+  }
+  return covers;
+}
+
+void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque,
+                 std::span<const RowCover> covers) {
+  if (!usable(target) || image.width < 2 || image.height < 2) return;
+  fx = std::clamp(fx, 0, 255);
+  fy = std::clamp(fy, 0, 255);
+  const PixelRows rows = rowsOf(target);
+  const int x0 = std::max(0, x + 1), x1 = std::min(rows.width, x + image.width);
+  const int y0 = std::max(0, y + 1), y1 = std::min(rows.height, y + image.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  // A row at a time in chunks, on the stack: the vertical blend, then the horizontal one.
+  constexpr int kChunk = 512;
+  std::uint32_t column[kChunk + 1], shifted[kChunk];
+  const auto bytes = [](const std::uint32_t* p) { return reinterpret_cast<const std::uint8_t*>(p); };
+  const auto out = [](std::uint32_t* p) { return reinterpret_cast<std::uint8_t*>(p); };
+  for (int row = y0; row < y1; ++row) {
+    // Output pixel (X, Y) reads image pixels X - x - 1 .. X - x and Y - y - 1 .. Y - y.
+    const std::uint32_t* below = image.pixels.data() + static_cast<size_t>(row - y) * image.width;
+    const std::uint32_t* above = below - image.width;
+    std::uint32_t* dst = rows.row(row);
+    bool copy = opaque;
+    if (!opaque && covers.size() == static_cast<size_t>(image.height)) {
+      // The row blends image rows row - y - 1 and row - y (only the lower one when fy is 0).
+      const RowCover lower = covers[row - y], upper = fy != 0 ? covers[row - y - 1] : lower;
+      if (lower == RowCover::Clear && upper == RowCover::Clear) continue;
+      copy = lower == RowCover::Opaque && upper == RowCover::Opaque;
+    }
+    for (int from = x0; from < x1; from += kChunk) {
+      const int n = std::min(kChunk, x1 - from);
+      const int first = from - x - 1;  // the image column left of the chunk's first pixel
+      const std::uint32_t* mixed = below + first;
+      if (fy != 0) {
+        lerpBytes(bytes(below + first), bytes(above + first), static_cast<std::uint16_t>(fy), out(column), 4 * (n + 1));
+        mixed = column;
+      }
+      const std::uint32_t* src = mixed + 1;
+      if (fx != 0) {
+        lerpBytes(bytes(mixed + 1), bytes(mixed), static_cast<std::uint16_t>(fx), out(shifted), 4 * n);
+        src = shifted;
+      }
+      if (copy)
+        std::copy(src, src + n, dst + from);
+      else
+        overSpan(src, dst + from, n);
+    }
   }
 }
 
@@ -178,11 +409,11 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
   const int y1 = std::min(rows.height, static_cast<int>(std::ceil(maxY)) + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
-  const auto weight = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 256.0f + 0.5f); };
-  const float ta = std::clamp(tint.a, 0.0f, 1.0f);
-  const std::uint32_t modR = weight(tint.r * ta), modG = weight(tint.g * ta), modB = weight(tint.b * ta);
-  const std::uint32_t modA = weight(ta);
-  const bool untinted = modR == 256 && modG == 256 && modB == 256 && modA == 256;
+  const TintLanes mod(tint);
+  if (std::abs(texelFromScreen.xAxis.y) < 1e-6f && std::abs(texelFromScreen.yAxis.x) < 1e-6f) {
+    drawScaled(rows, image, texelFromScreen, {x0, y0, x1, y1}, mod);
+    return;
+  }
   const std::uint32_t* texels = image.pixels.data();
   const int tw = image.width, th = image.height;
   const auto texel = [&](int x, int y) -> std::uint32_t {
@@ -225,14 +456,7 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
       if ((q00 | q10 | q01 | q11) == 0) continue;
       const std::uint32_t fx = static_cast<std::uint32_t>(fx16 >> 8) & 0xffu;
       const std::uint32_t fy = static_cast<std::uint32_t>(fy16 >> 8) & 0xffu;
-      const std::uint32_t top = scaleLanes(q00, 256 - fx) + scaleLanes(q10, fx);
-      const std::uint32_t bottom = scaleLanes(q01, 256 - fx) + scaleLanes(q11, fx);
-      std::uint32_t src = scaleLanes(top, 256 - fy) + scaleLanes(bottom, fy);
-      if (!untinted) {
-        src = (((src >> 24) * modA >> 8) << 24) | ((((src >> 16) & 0xff) * modR >> 8) << 16) |
-              ((((src >> 8) & 0xff) * modG >> 8) << 8) | ((src & 0xff) * modB >> 8);
-      }
-      if ((src >> 24) != 0) row[x] = over(src, row[x]);
+      put(row[x], mod.apply(lerpLanes(lerpLanes(q00, q10, fx), lerpLanes(q01, q11, fx), fy)));
     }
   }
 }
