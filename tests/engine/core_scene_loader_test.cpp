@@ -70,6 +70,21 @@ TEST_F(SceneFiles, PrefabInstancesWithOverridesAndReferences) {
   EXPECT_EQ(copy->getComponent<Probe>()->target.get(), copy->findChild("Arm"));
 }
 
+// Each prefab file is read once per engine: a second scene and a template built by another
+// builder use what the first load parsed. A file that failed to load is tried again.
+TEST_F(SceneFiles, PrefabFilesAreReadOncePerEngine) {
+  std::string error;
+  ASSERT_TRUE(loadText(R"({"objects": [{"prefab": "Dummy", "name": "Hero"}]})", &error)) << error;
+  fs::remove(dir_ / "prefabs/Dummy.json");
+  ASSERT_TRUE(loadText(R"({"objects": [{"prefab": "Dummy", "name": "Again"}]})", &error)) << error;
+  EXPECT_NE(engine_->find("Again"), nullptr);
+  EXPECT_NE(engine_->prefab("Dummy", &error), nullptr) << error;
+
+  EXPECT_FALSE(loadText(R"({"objects": [{"prefab": "Late"}]})", &error));
+  write("prefabs/Late.json", R"({"name": "Late"})");
+  EXPECT_TRUE(loadText(R"({"objects": [{"prefab": "Late"}]})", &error)) << error;
+}
+
 TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
   const struct {
     const char* name;

@@ -20,6 +20,13 @@ const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rota
                              "components", "children", "prefab", "overrides"};
 }  // namespace
 
+const Json* PrefabJsonCache::find(const std::string& file) const {
+  const auto it = docs_.find(file);
+  return it == docs_.end() ? nullptr : &it->second;
+}
+
+const Json* PrefabJsonCache::add(const std::string& file, Json doc) { return &(docs_[file] = std::move(doc)); }
+
 SceneBuilder::SceneBuilder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
 void SceneBuilder::fail(const std::string& path, const std::string& what) {
@@ -223,14 +230,14 @@ void SceneBuilder::loadFields(Component* c, const Json& fields, const std::strin
 }
 
 const Json* SceneBuilder::prefabJson(const std::string& name, const std::string& path) {
-  if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return &it->second;
-  const std::string file = engine_.assetPath("prefabs/" + name + ".json");
-  std::string text;
-  std::string why;
   if (!isPlainAssetName(name)) {
     fail(path, "prefab name \"" + name + "\" is not a plain name");
     return nullptr;
   }
+  const std::string file = engine_.assetPath("prefabs/" + name + ".json");
+  if (const Json* cached = engine_.prefabJson_->find(file)) return cached;
+  std::string text;
+  std::string why;
   if (!readDataFile(file, text, &why)) {
     fail(path, "prefab \"" + name + "\" not found (" + file + ": " + why + ")");
     return nullptr;
@@ -244,7 +251,7 @@ const Json* SceneBuilder::prefabJson(const std::string& name, const std::string&
     fail(path, "prefab \"" + name + "\": " + file + " is not a JSON object");
     return nullptr;
   }
-  return &(prefabCache_[name] = std::move(doc));
+  return engine_.prefabJson_->add(file, std::move(doc));
 }
 
 GameObject* SceneBuilder::buildPrefabInstance(const Json& node, GameObject* parent, const std::string& path) {

@@ -15,6 +15,19 @@ class Engine;
 class Scene;
 class GameObject;
 
+// The parsed prefab files of one engine, kept for its whole life and shared by every builder it
+// makes (scene loads, templates, copies): asset files do not change while the game runs, and a
+// scene's weapons are both instances in it and templates in its catalogue. A file that fails to
+// read or parse is not kept, so it is tried (and reported) again.
+class PrefabJsonCache {
+public:
+  const Json* find(const std::string& file) const;
+  const Json* add(const std::string& file, Json doc);
+
+private:
+  std::unordered_map<std::string, Json> docs_;  // by file path; nodes never move
+};
+
 class SceneBuilder final : public FieldLoader {
 public:
   SceneBuilder(Engine& engine, Scene& scene);
@@ -60,7 +73,6 @@ private:
   std::vector<Deferred> deferred_;
   std::vector<std::string> errors_;
   std::vector<std::string> prefabStack_;
-  std::unordered_map<std::string, Json> prefabCache_;
 };
 
 }  // namespace rb
