@@ -14,5 +14,8 @@ constexpr int kMaxRasterSide = 4096;
 // the distance to the edge, a one-pixel ramp; an outline is a stroke of the
 // given width centred on the edge.
 Image rasterizeSprite(const SpriteDef& sprite, float pixelsPerUnit);
+// The same picture measured at every pixel, without skipping the runs far from an edge: the
+// reference the tests hold rasterizeSprite to.
+Image rasterizeSpriteEveryPixel(const SpriteDef& sprite, float pixelsPerUnit);
 
 }  // namespace rb
