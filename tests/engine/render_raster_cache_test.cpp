@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,16 @@ TEST_F(RasterCache, ADamagedOrForeignFileIsIgnoredAndRebuilt) {
       {"cut inside the pixels", [&] { return good.substr(0, good.size() - 7); }},
       {"bytes after the pixels", [&] { return good + "x"; }},
       {"one pixel byte changed", [&] { std::string s = good; s[good.size() / 2] ^= 0x10; return s; }},
+      {"the first pixel byte changed", [&] { std::string s = good; s[40] ^= 0x01; return s; }},
+      {"the last pixel byte changed", [&] { std::string s = good; s.back() ^= 0x80; return s; }},
+      {"two pixel words swapped", [&] {
+         std::string s = good;
+         const size_t at = 40 + (good.size() / 2 - 40) / 8 * 8;
+         std::swap_ranges(s.begin() + at, s.begin() + at + 8, s.begin() + at + 8);
+         EXPECT_NE(s, good) << "the words must differ for the swap to mean anything";
+         return s;
+       }},
+      {"the checksum changed", [&] { std::string s = good; s[32] ^= 0x04; return s; }},
       {"another sprite's file in its place", [&] { return foreign; }},
       {"an older format", [&] { std::string s = good; s[8] ^= 0x7f; return s; }},
       {"sizes claiming more than a raster may have", [&] { std::string s = good; s[31] = 0x7f; return s; }},
