@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -41,12 +42,14 @@ SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) return nullptr;
-  std::vector<std::uint32_t> argb(static_cast<size_t>(image.width) * image.height);
-  for (size_t i = 0; i < argb.size(); ++i) {
+  // Every pixel is written: the buffer is not zero-filled first.
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  const std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
+  for (size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = &image.rgba[i * 4];
     argb[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
   }
-  SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+  SDL_UpdateTexture(texture, nullptr, argb.get(), image.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
