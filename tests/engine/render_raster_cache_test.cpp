@@ -71,6 +71,26 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
   EXPECT_EQ(second.stats().rasterized, 1);
 }
 
+// A raster large enough to be drawn in bands of rows on several threads comes out as one
+// drawn whole, beside a small one made in the same batch; without a disk cache too.
+TEST_F(RasterCache, ALargeRasterDrawnInBandsMatchesOneDrawnWhole) {
+  SpriteDef wide = ring(0.8f);
+  wide.shapes.push_back(withRotation(makeRect({1, 1}, {1.8f, 0.3f}, {0.2f, 0.5f, 0.9f, 0.7f}), 20.0f));
+  const SpriteDef small = ring(0.5f);
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "with the disk cache" : "without");
+    RasterStore store(256u << 20, cached ? disk() : RasterDiskCache{});
+    const std::vector<RasterRequest> both = {request(wide, 38), request(small, 20)};
+    store.prepare(both);
+    EXPECT_EQ(store.stats().rasterized, 2);
+    const Image whole = rasterizeSprite(wide, RasterStore::bucketPpu(38));
+    ASSERT_GT(static_cast<size_t>(whole.width) * whole.height, 1u << 20) << "big enough to be split";
+    EXPECT_EQ(store.get(both[0])->rgba, whole.rgba);
+    EXPECT_EQ(store.get(both[1])->rgba, rasterizeSprite(small, RasterStore::bucketPpu(20)).rgba);
+    EXPECT_EQ(store.stats().rasterized, 2) << "both came from the batch";
+  }
+}
+
 TEST_F(RasterCache, ADamagedOrForeignFileIsIgnoredAndRebuilt) {
   const SpriteDef a = ring(0.8f), other = ring(0.3f);
   const RasterRequest r = request(a);

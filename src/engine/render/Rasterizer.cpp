@@ -115,11 +115,10 @@ int rasterSide(float units, float pixelsPerUnit) {
   return static_cast<int>(std::clamp(pixels, 1.0f, static_cast<float>(kMaxRasterSide)));
 }
 
-Image rasterize(const SpriteDef& sprite, float pixelsPerUnit, bool skipSpans) {
+Grid gridFor(const SpriteDef& sprite, float pixelsPerUnit) {
   const Vec2 size{std::max(sprite.size.x, 1e-6f), std::max(sprite.size.y, 1e-6f)};
   float ppu = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
   ppu = std::min(ppu, static_cast<float>(kMaxRasterSide) / std::max(size.x, size.y));
-
   Grid g;
   g.width = rasterSide(size.x, ppu);
   g.height = rasterSide(size.y, ppu);
@@ -127,19 +126,24 @@ Image rasterize(const SpriteDef& sprite, float pixelsPerUnit, bool skipSpans) {
   g.unitsPerPixelY = size.y / static_cast<float>(g.height);
   g.spriteHeight = size.y;
   g.edgePpu = 2.0f / (g.unitsPerPixelX + g.unitsPerPixelY);
+  return g;
+}
+
+void drawRows(const SpriteDef& sprite, float pixelsPerUnit, int firstRow, int endRow, Image& into, bool skipSpans) {
+  const Grid g = gridFor(sprite, pixelsPerUnit);
+  if (into.width != g.width || into.height != g.height) return;
   std::vector<ShapeRows> shapes;
   shapes.reserve(sprite.shapes.size());
   for (const Shape& shape : sprite.shapes) shapes.emplace_back(shape, g, skipSpans);
 
   // A row at a time, every shape in order: the blend per pixel is the same as shape after shape
   // over the whole image, without an image of floats.
-  Image image = Image::uninitialized(g.width, g.height);
   std::vector<Premul> row(static_cast<size_t>(g.width));
-  for (int y = 0; y < g.height; ++y) {
+  for (int y = std::max(firstRow, 0); y < std::min(endRow, g.height); ++y) {
     std::fill(row.begin(), row.end(), Premul{0, 0, 0, 0});
     for (const ShapeRows& shape : shapes)
       if (shape.coversRow(y)) shape.drawRow(y, g, row.data());
-    std::uint8_t* out = &image.rgba[static_cast<size_t>(y) * g.width * 4];
+    std::uint8_t* out = &into.rgba[static_cast<size_t>(y) * g.width * 4];
     for (int x = 0; x < g.width; ++x, out += 4) {
       const Premul p = row[static_cast<size_t>(x)];
       if (p.a <= 0.0f) {
@@ -153,11 +157,27 @@ Image rasterize(const SpriteDef& sprite, float pixelsPerUnit, bool skipSpans) {
       out[3] = unitToByte(p.a);
     }
   }
-  bleedColorsIntoTransparent(image, 2);
+}
+
+Image rasterize(const SpriteDef& sprite, float pixelsPerUnit, bool skipSpans) {
+  Image image = startRaster(sprite, pixelsPerUnit);
+  drawRows(sprite, pixelsPerUnit, 0, image.height, image, skipSpans);
+  finishRaster(image);
   return image;
 }
 
 }  // namespace
+
+Image startRaster(const SpriteDef& sprite, float pixelsPerUnit) {
+  const Grid g = gridFor(sprite, pixelsPerUnit);
+  return Image::uninitialized(g.width, g.height);
+}
+
+void rasterizeRows(const SpriteDef& sprite, float pixelsPerUnit, int firstRow, int endRow, Image& into) {
+  drawRows(sprite, pixelsPerUnit, firstRow, endRow, into, true);
+}
+
+void finishRaster(Image& image) { bleedColorsIntoTransparent(image, 2); }
 
 Image rasterizeSprite(const SpriteDef& sprite, float pixelsPerUnit) { return rasterize(sprite, pixelsPerUnit, true); }
 
