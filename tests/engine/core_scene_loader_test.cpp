@@ -85,6 +85,27 @@ TEST_F(SceneFiles, PrefabFilesAreReadOncePerEngine) {
   EXPECT_TRUE(loadText(R"({"objects": [{"prefab": "Late"}]})", &error)) << error;
 }
 
+// Templates named by several references are read together before they are built; a broken
+// one among them is still reported with its file, and the good ones still build.
+TEST_F(SceneFiles, TemplatesReadTogetherStillReportTheirOwnErrors) {
+  write("prefabs/Lamp.json", R"({"name": "Lamp", "children": [{"name": "Bulb"}]})");
+  write("prefabs/Broken.json", R"({"name": "Broken",)");
+  std::string error;
+  EXPECT_FALSE(loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "target": {"prefab": "Dummy"}}]},
+    {"name": "B", "components": [{"type": "Probe", "target": {"prefab": "Broken"}}]},
+    {"name": "C", "components": [{"type": "Probe", "target": {"prefab": "Lamp"}}]}]})", &error));
+  EXPECT_NE(error.find("prefab \"Broken\": " + (dir_ / "prefabs/Broken.json").string() + ": not valid JSON"),
+            std::string::npos) << error;
+  ASSERT_TRUE(loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "target": {"prefab": "Dummy"}}]},
+    {"name": "C", "components": [{"type": "Probe", "target": {"prefab": "Lamp"}}]}]})", &error)) << error;
+  GameObject* lamp = engine_->find("C")->getComponent<Probe>()->target.get();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_NE(lamp->findChild("Bulb"), nullptr);
+  EXPECT_NE(engine_->find("A")->getComponent<Probe>()->target.get()->findChild("Arm"), nullptr);
+}
+
 TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
   const struct {
     const char* name;

@@ -23,6 +23,9 @@ class PrefabJsonCache {
 public:
   const Json* find(const std::string& file) const;
   const Json* add(const std::string& file, Json doc);
+  // Reads and parses the files not kept yet, several at once, and keeps those that parse as an
+  // object. A file that fails is left out without a word: the load that needs it reports why.
+  void prefetch(const std::vector<std::string>& files);
 
 private:
   std::unordered_map<std::string, Json> docs_;  // by file path; nodes never move
@@ -63,6 +66,7 @@ private:
   const Json* prefabJson(const std::string& name, const std::string& path);
   GameObject* resolvePath(const std::string& refPath, GameObject* base, std::string* error) const;
   bool resolveAll();
+  void prefetchReferencedPrefabs(const std::vector<Deferred>& list);
   bool finish(std::string* error);
   GameObject* newObject(GameObject* parent);
 
