@@ -6,6 +6,11 @@
 # beside the same binary's `--help` (loading its shared libraries and exiting), all three
 # alternating in the same run. Medians of N runs each.
 #   bench/run_first_frame.sh [BINARY] [N] [SCENE] [SIZES]
+# Mesa keeps its compiled shaders under $XDG_CACHE_HOME too (mesa_shader_cache), so a cold run
+# also compiles llvmpipe's shaders afresh; the column "cold, GL warm" is a cold raster cache
+# with a Mesa shader cache an earlier run filled (MESA_SHADER_CACHE_DIR), the game's own share.
+# With BEFORE=OTHER_BINARY in the environment, that binary (an earlier build) runs cold and warm
+# too, alternating with the first in the same loop, with a warm cache folder of its own.
 # Without a display the script runs itself under xvfb-run.
 set -eu
 if [ -z "${DISPLAY:-}" ] && [ -z "${RAGBLADE_UNDER_XVFB:-}" ] && command -v xvfb-run >/dev/null; then
@@ -17,12 +22,15 @@ SCENE=${3:-TrainingRoom}
 SIZES=${4:-1280x720,2340x1080}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-python3 - "$BIN" "$N" "$SCENE" "$SIZES" "$WORK" <<'PY'
+python3 - "$BIN" "$N" "$SCENE" "$SIZES" "$WORK" "${BEFORE:-}" <<'PY'
 import os, shutil, statistics, subprocess, sys, time
 binary, n, scene, sizes, work = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4].split(","), sys.argv[5]
+builds = [("", binary)] + ([("before", sys.argv[6])] if sys.argv[6] else [])
 
-def first_frame(size, cache):
+def first_frame(size, cache, binary=binary, shaders=None):
     env = dict(os.environ, XDG_CACHE_HOME=cache, XDG_DATA_HOME=os.path.join(work, "data"))
+    if shaders:
+        env["MESA_SHADER_CACHE_DIR"] = shaders
     env.pop("SDL_VIDEODRIVER", None)
     t0 = time.perf_counter()
     p = subprocess.Popen([binary, "--drive", "--window", "--scene", scene, "--screen", size,
@@ -49,17 +57,30 @@ def rasters(cache):
     return sum(len(files) for _, _, files in os.walk(folder)) if os.path.isdir(folder) else 0
 
 print(f"scene {scene}; medians of {n}; load average {os.getloadavg()[0]:.1f}")
-print(f"{'size':10} {'cold ms':>8} {'warm ms':>8} {'--help':>7} {'warm/cold':>9} {'cold/help':>9} {'warm/help':>9}  files cached")
+print(f"{'size':10} {'build':7} {'cold ms':>8} {'cold, GL warm':>13} {'warm ms':>8} {'--help':>7} {'warm/cold':>9} {'cold/help':>9} {'warm/help':>9}  files cached")
 for size in sizes:
-    warm_cache = os.path.join(work, "warm-" + size)
-    first_frame(size, warm_cache)  # fills the warm cache
-    cold, warm, bare = [], [], []
+    cold = {name: [] for name, _ in builds}
+    glwarm = {name: [] for name, _ in builds}
+    warm = {name: [] for name, _ in builds}
+    shaders = os.path.join(work, f"shaders-{size}")
+    bare = []
+    warm_cache = {name: os.path.join(work, f"warm-{size}-{name}") for name, _ in builds}
+    for name, b in builds:
+        first_frame(size, warm_cache[name], b)  # fills the warm cache
+        first_frame(size, os.path.join(work, "fill"), b, shaders)  # fills the shader cache
+        shutil.rmtree(os.path.join(work, "fill"), ignore_errors=True)
     for i in range(n):
-        cold_cache = os.path.join(work, f"cold-{size}-{i}")
-        cold.append(first_frame(size, cold_cache))
-        shutil.rmtree(cold_cache, ignore_errors=True)
-        warm.append(first_frame(size, warm_cache))
+        for name, b in builds:
+            cold_cache = os.path.join(work, f"cold-{size}-{name}-{i}")
+            cold[name].append(first_frame(size, cold_cache, b))
+            shutil.rmtree(cold_cache, ignore_errors=True)
+            glwarm[name].append(first_frame(size, cold_cache, b, shaders))
+            shutil.rmtree(cold_cache, ignore_errors=True)
+            warm[name].append(first_frame(size, warm_cache[name], b))
         bare.append(help_ms())
-    c, w, b = (statistics.median(v) for v in (cold, warm, bare))
-    print(f"{size:10} {c:8.1f} {w:8.1f} {b:7.1f} {w / c:9.2f} {c / b:9.2f} {w / b:9.2f}  {rasters(warm_cache)}", flush=True)
+    bm = statistics.median(bare)
+    for name, _ in builds:
+        c, w = statistics.median(cold[name]), statistics.median(warm[name])
+        g = statistics.median(glwarm[name])
+        print(f"{size:10} {name or 'this':7} {c:8.1f} {g:13.1f} {w:8.1f} {bm:7.1f} {w / c:9.2f} {c / bm:9.2f} {w / bm:9.2f}  {rasters(warm_cache[name])}", flush=True)
 PY

@@ -70,6 +70,42 @@ TEST_F(SceneFiles, PrefabInstancesWithOverridesAndReferences) {
   EXPECT_EQ(copy->getComponent<Probe>()->target.get(), copy->findChild("Arm"));
 }
 
+// Each prefab file is read once per engine: a second scene and a template built by another
+// builder use what the first load parsed. A file that failed to load is tried again.
+TEST_F(SceneFiles, PrefabFilesAreReadOncePerEngine) {
+  std::string error;
+  ASSERT_TRUE(loadText(R"({"objects": [{"prefab": "Dummy", "name": "Hero"}]})", &error)) << error;
+  fs::remove(dir_ / "prefabs/Dummy.json");
+  ASSERT_TRUE(loadText(R"({"objects": [{"prefab": "Dummy", "name": "Again"}]})", &error)) << error;
+  EXPECT_NE(engine_->find("Again"), nullptr);
+  EXPECT_NE(engine_->prefab("Dummy", &error), nullptr) << error;
+
+  EXPECT_FALSE(loadText(R"({"objects": [{"prefab": "Late"}]})", &error));
+  write("prefabs/Late.json", R"({"name": "Late"})");
+  EXPECT_TRUE(loadText(R"({"objects": [{"prefab": "Late"}]})", &error)) << error;
+}
+
+// Templates named by several references are read together before they are built; a broken
+// one among them is still reported with its file, and the good ones still build.
+TEST_F(SceneFiles, TemplatesReadTogetherStillReportTheirOwnErrors) {
+  write("prefabs/Lamp.json", R"({"name": "Lamp", "children": [{"name": "Bulb"}]})");
+  write("prefabs/Broken.json", R"({"name": "Broken",)");
+  std::string error;
+  EXPECT_FALSE(loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "target": {"prefab": "Dummy"}}]},
+    {"name": "B", "components": [{"type": "Probe", "target": {"prefab": "Broken"}}]},
+    {"name": "C", "components": [{"type": "Probe", "target": {"prefab": "Lamp"}}]}]})", &error));
+  EXPECT_NE(error.find("prefab \"Broken\": " + (dir_ / "prefabs/Broken.json").string() + ": not valid JSON"),
+            std::string::npos) << error;
+  ASSERT_TRUE(loadText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Probe", "target": {"prefab": "Dummy"}}]},
+    {"name": "C", "components": [{"type": "Probe", "target": {"prefab": "Lamp"}}]}]})", &error)) << error;
+  GameObject* lamp = engine_->find("C")->getComponent<Probe>()->target.get();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_NE(lamp->findChild("Bulb"), nullptr);
+  EXPECT_NE(engine_->find("A")->getComponent<Probe>()->target.get()->findChild("Arm"), nullptr);
+}
+
 TEST_F(SceneFiles, BrokenFilesNameTheFileThePathAndWhatWasExpected) {
   const struct {
     const char* name;

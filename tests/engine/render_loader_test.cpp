@@ -156,5 +156,24 @@ TEST(SpriteLoader, SampleSpritesLoad) {
   EXPECT_THAT(names, ::testing::IsSupersetOf({"head", "limb", "torso", "sword"}));
 }
 
+// Files read together on threads come back in the order asked, each with its own error.
+TEST(SpriteLoader, SeveralFilesAtOnceKeepTheirOrderAndErrors) {
+  const std::string dir = std::string(RAGBLADE_ASSETS_DIR) + "/sprites/";
+  std::vector<std::string> paths;
+  for (int i = 0; i < 3; ++i)
+    for (const char* name : {"fighter.json", "missing.json", "demo_shapes.json"}) paths.push_back(dir + name);
+  const std::vector<SpriteLoadResult> all = loadSpriteFiles(paths);
+  ASSERT_EQ(all.size(), paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const SpriteLoadResult one = loadSpriteFile(paths[i]);
+    EXPECT_EQ(all[i].error, one.error) << paths[i];
+    ASSERT_EQ(all[i].sprites.size(), one.sprites.size()) << paths[i];
+    for (size_t k = 0; k < one.sprites.size(); ++k) EXPECT_EQ(contentHash(all[i].sprites[k]), contentHash(one.sprites[k]));
+  }
+  EXPECT_FALSE(all[1].ok());
+  EXPECT_TRUE(all[2].ok());
+  EXPECT_TRUE(loadSpriteFiles({}).empty());
+}
+
 }  // namespace
 }  // namespace rb

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,26 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
   EXPECT_EQ(second.stats().rasterized, 1);
 }
 
+// A raster large enough to be drawn in bands of rows on several threads comes out as one
+// drawn whole, beside a small one made in the same batch; without a disk cache too.
+TEST_F(RasterCache, ALargeRasterDrawnInBandsMatchesOneDrawnWhole) {
+  SpriteDef wide = ring(0.8f);
+  wide.shapes.push_back(withRotation(makeRect({1, 1}, {1.8f, 0.3f}, {0.2f, 0.5f, 0.9f, 0.7f}), 20.0f));
+  const SpriteDef small = ring(0.5f);
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "with the disk cache" : "without");
+    RasterStore store(256u << 20, cached ? disk() : RasterDiskCache{});
+    const std::vector<RasterRequest> both = {request(wide, 38), request(small, 20)};
+    store.prepare(both);
+    EXPECT_EQ(store.stats().rasterized, 2);
+    const Image whole = rasterizeSprite(wide, RasterStore::bucketPpu(38));
+    ASSERT_GT(static_cast<size_t>(whole.width) * whole.height, 1u << 20) << "big enough to be split";
+    EXPECT_EQ(store.get(both[0])->rgba, whole.rgba);
+    EXPECT_EQ(store.get(both[1])->rgba, rasterizeSprite(small, RasterStore::bucketPpu(20)).rgba);
+    EXPECT_EQ(store.stats().rasterized, 2) << "both came from the batch";
+  }
+}
+
 TEST_F(RasterCache, ADamagedOrForeignFileIsIgnoredAndRebuilt) {
   const SpriteDef a = ring(0.8f), other = ring(0.3f);
   const RasterRequest r = request(a);
@@ -90,6 +111,16 @@ TEST_F(RasterCache, ADamagedOrForeignFileIsIgnoredAndRebuilt) {
       {"cut inside the pixels", [&] { return good.substr(0, good.size() - 7); }},
       {"bytes after the pixels", [&] { return good + "x"; }},
       {"one pixel byte changed", [&] { std::string s = good; s[good.size() / 2] ^= 0x10; return s; }},
+      {"the first pixel byte changed", [&] { std::string s = good; s[40] ^= 0x01; return s; }},
+      {"the last pixel byte changed", [&] { std::string s = good; s.back() ^= 0x80; return s; }},
+      {"two pixel words swapped", [&] {
+         std::string s = good;
+         const size_t at = 40 + (good.size() / 2 - 40) / 8 * 8;
+         std::swap_ranges(s.begin() + at, s.begin() + at + 8, s.begin() + at + 8);
+         EXPECT_NE(s, good) << "the words must differ for the swap to mean anything";
+         return s;
+       }},
+      {"the checksum changed", [&] { std::string s = good; s[32] ^= 0x04; return s; }},
       {"another sprite's file in its place", [&] { return foreign; }},
       {"an older format", [&] { std::string s = good; s[8] ^= 0x7f; return s; }},
       {"sizes claiming more than a raster may have", [&] { std::string s = good; s[31] = 0x7f; return s; }},

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/render/Rasterizer.h"
+#include "engine/render/SpriteLoader.h"
 #include "engine/pixel_check.h"
 
 namespace rb {
@@ -146,6 +148,33 @@ TEST(Rasterizer, HugeRequestIsScaledDownToTheLimit) {
   EXPECT_EQ(img.width, kMaxRasterSide);
   EXPECT_EQ(img.height, static_cast<int>(std::ceil(0.01f * kMaxRasterSide / 2.0f)));
   EXPECT_EQ(img.pixel(kMaxRasterSide / 2, img.height / 2).a, 255);
+}
+
+// The rasteriser skips the runs of pixels far from any edge; every sprite of the game, and the
+// test shapes turned and outlined, must come out byte for byte as when each pixel is measured.
+TEST(Rasterizer, SkippingRunsFarFromEdgesChangesNoPixel) {
+  std::vector<SpriteDef> sprites;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RAGBLADE_ASSETS_DIR) / "sprites")) {
+    SpriteLoadResult loaded = loadSpriteFile(entry.path().string());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    for (SpriteDef& s : loaded.sprites) sprites.push_back(std::move(s));
+  }
+  for (const CoverageCase& c : coverageCases()) {
+    sprites.push_back(spriteWith(withOutline(withRotation(c.shape, 33.0f), kInk, U(kOutlinePx))));
+    sprites.back().name = c.name;
+  }
+  ASSERT_GT(sprites.size(), 50u);
+  for (const SpriteDef& sprite : sprites) {
+    for (const float ppu : {17.0f, 38.5f}) {
+      const Image fast = rasterizeSprite(sprite, ppu);
+      const Image every = rasterizeSpriteEveryPixel(sprite, ppu);
+      ASSERT_EQ(fast.width, every.width);
+      ASSERT_EQ(fast.height, every.height);
+      size_t differing = 0;
+      for (size_t i = 0; i < fast.rgba.size(); ++i) differing += fast.rgba[i] != every.rgba[i];
+      EXPECT_EQ(differing, 0u) << sprite.name << " at " << ppu << " px per unit";
+    }
+  }
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ Engine::Engine(EngineConfig config) {
   active_ = std::make_unique<Scene>(*this, "", true);
   persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", true);
   templates_ = std::make_unique<Scene>(*this, "Templates", false);
+  prefabJson_ = std::make_unique<PrefabJsonCache>();
 }
 
 Engine::~Engine() {

@@ -15,6 +15,7 @@
 namespace rb {
 
 class PrefStore;
+class PrefabJsonCache;
 
 // A platform service that takes part in every frame (input, drawing, sound).
 class EngineModule {
@@ -173,6 +174,7 @@ private:
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<RunningSequence> sequences_;
   std::unordered_map<std::string, GameObject*> prefabs_;
+  std::unique_ptr<PrefabJsonCache> prefabJson_;  // the parsed prefab files, for every builder
   double physicsAccumulator_ = 0;
   bool compactLive_ = false;
   bool startCapLogged_ = false;

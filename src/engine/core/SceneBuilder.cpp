@@ -1,7 +1,10 @@
 #include "engine/core/SceneBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <optional>
+#include <thread>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -15,10 +18,44 @@
 namespace rb {
 namespace {
 constexpr size_t kMaxErrors = 20;
+// Prefab files parsed at once: a few threads are enough for a catalogue's worth.
+constexpr unsigned kMaxPrefetchThreads = 4;
 
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "prefab", "overrides"};
 }  // namespace
+
+const Json* PrefabJsonCache::find(const std::string& file) const {
+  const auto it = docs_.find(file);
+  return it == docs_.end() ? nullptr : &it->second;
+}
+
+const Json* PrefabJsonCache::add(const std::string& file, Json doc) { return &(docs_[file] = std::move(doc)); }
+
+void PrefabJsonCache::prefetch(const std::vector<std::string>& files) {
+  std::vector<std::string> todo;
+  for (const std::string& f : files)
+    if (!docs_.count(f) && std::find(todo.begin(), todo.end(), f) == todo.end()) todo.push_back(f);
+  if (todo.size() < 2) return;  // one file is read where it is needed
+  std::vector<std::optional<Json>> parsed(todo.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) {
+      std::string text;
+      Json doc;
+      if (readDataFile(todo[i], text, nullptr) && parseDataJson(text, doc, nullptr) && doc.is_object())
+        parsed[i] = std::move(doc);
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({todo.size() - 1, kMaxPrefetchThreads - 1, cores - 1});
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < todo.size(); ++i)
+    if (parsed[i]) docs_[todo[i]] = std::move(*parsed[i]);
+}
 
 SceneBuilder::SceneBuilder(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
@@ -223,14 +260,14 @@ void SceneBuilder::loadFields(Component* c, const Json& fields, const std::strin
 }
 
 const Json* SceneBuilder::prefabJson(const std::string& name, const std::string& path) {
-  if (auto it = prefabCache_.find(name); it != prefabCache_.end()) return &it->second;
-  const std::string file = engine_.assetPath("prefabs/" + name + ".json");
-  std::string text;
-  std::string why;
   if (!isPlainAssetName(name)) {
     fail(path, "prefab name \"" + name + "\" is not a plain name");
     return nullptr;
   }
+  const std::string file = engine_.assetPath("prefabs/" + name + ".json");
+  if (const Json* cached = engine_.prefabJson_->find(file)) return cached;
+  std::string text;
+  std::string why;
   if (!readDataFile(file, text, &why)) {
     fail(path, "prefab \"" + name + "\" not found (" + file + ": " + why + ")");
     return nullptr;
@@ -244,7 +281,7 @@ const Json* SceneBuilder::prefabJson(const std::string& name, const std::string&
     fail(path, "prefab \"" + name + "\": " + file + " is not a JSON object");
     return nullptr;
   }
-  return &(prefabCache_[name] = std::move(doc));
+  return engine_.prefabJson_->add(file, std::move(doc));
 }
 
 GameObject* SceneBuilder::buildPrefabInstance(const Json& node, GameObject* parent, const std::string& path) {
@@ -326,9 +363,22 @@ GameObject* SceneBuilder::resolvePath(const std::string& refPath, GameObject* ba
   return findByPath(refPath, scenes, nullptr, error);
 }
 
+// The templates a scene names ({"prefab": "Name"}: a catalogue's weapons) are built one by one
+// as their references resolve; their files are read and parsed together first.
+void SceneBuilder::prefetchReferencedPrefabs(const std::vector<Deferred>& list) {
+  std::vector<std::string> files;
+  for (const Deferred& d : list) {
+    if (!d.ref.is_object() || !d.ref.contains("prefab") || !d.ref["prefab"].is_string()) continue;
+    const std::string name = d.ref["prefab"].get<std::string>();
+    if (isPlainAssetName(name) && !engine_.prefabs_.count(name)) files.push_back(engine_.assetPath("prefabs/" + name + ".json"));
+  }
+  engine_.prefabJson_->prefetch(files);
+}
+
 bool SceneBuilder::resolveAll() {
   std::vector<Deferred> list;
   list.swap(deferred_);
+  prefetchReferencedPrefabs(list);
   for (Deferred& d : list) {
     file_ = d.file;
     GameObject* base = d.base;

@@ -15,6 +15,22 @@ class Engine;
 class Scene;
 class GameObject;
 
+// The parsed prefab files of one engine, kept for its whole life and shared by every builder it
+// makes (scene loads, templates, copies): asset files do not change while the game runs, and a
+// scene's weapons are both instances in it and templates in its catalogue. A file that fails to
+// read or parse is not kept, so it is tried (and reported) again.
+class PrefabJsonCache {
+public:
+  const Json* find(const std::string& file) const;
+  const Json* add(const std::string& file, Json doc);
+  // Reads and parses the files not kept yet, several at once, and keeps those that parse as an
+  // object. A file that fails is left out without a word: the load that needs it reports why.
+  void prefetch(const std::vector<std::string>& files);
+
+private:
+  std::unordered_map<std::string, Json> docs_;  // by file path; nodes never move
+};
+
 class SceneBuilder final : public FieldLoader {
 public:
   SceneBuilder(Engine& engine, Scene& scene);
@@ -50,6 +66,7 @@ private:
   const Json* prefabJson(const std::string& name, const std::string& path);
   GameObject* resolvePath(const std::string& refPath, GameObject* base, std::string* error) const;
   bool resolveAll();
+  void prefetchReferencedPrefabs(const std::vector<Deferred>& list);
   bool finish(std::string* error);
   GameObject* newObject(GameObject* parent);
 
@@ -60,7 +77,6 @@ private:
   std::vector<Deferred> deferred_;
   std::vector<std::string> errors_;
   std::vector<std::string> prefabStack_;
-  std::unordered_map<std::string, Json> prefabCache_;
 };
 
 }  // namespace rb

@@ -44,8 +44,11 @@ void SpriteLibrary::loadFolder(const std::string& folder) {
     return;
   }
   std::sort(files.begin(), files.end());
-  for (const auto& file : files) {
-    SpriteLoadResult r = loadSpriteFile(file.string());
+  std::vector<std::string> paths(files.begin(), files.end());
+  std::vector<SpriteLoadResult> loaded = loadSpriteFiles(paths);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto& file = files[i];
+    SpriteLoadResult& r = loaded[i];
     if (!r.ok()) {
       logLine("sprites: " + r.error);
       continue;

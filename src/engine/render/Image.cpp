@@ -12,6 +12,14 @@ Image Image::blank(int width, int height) {
   return img;
 }
 
+Image Image::uninitialized(int width, int height) {
+  Image img;
+  img.width = std::max(width, 0);
+  img.height = std::max(height, 0);
+  img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+  return img;
+}
+
 Rgba8 Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {};
   const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -45,13 +53,26 @@ void bleedColorsIntoTransparent(Image& image, int passes) {
   // Pixels that carry a colour: visible ones and those filled by earlier passes.
   std::vector<std::uint8_t> known(static_cast<size_t>(image.width) * image.height);
   for (size_t i = 0; i < known.size(); ++i) known[i] = image.rgba[i * 4 + 3] > 0;
+  // Per pass: whether a pixel or one beside it in its row is known, so that a pixel with no
+  // known pixel in its 3x3 block is passed over with three lookups instead of nine.
+  std::vector<std::uint8_t> nearRow(known.size());
   std::vector<size_t> filled;
+  const int w = image.width;
   for (int pass = 0; pass < passes; ++pass) {
     filled.clear();
     for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t* k = &known[static_cast<size_t>(y) * w];
+      std::uint8_t* n = &nearRow[static_cast<size_t>(y) * w];
+      for (int x = 0; x < w; ++x) n[x] = k[x] | (x > 0 ? k[x - 1] : 0) | (x + 1 < w ? k[x + 1] : 0);
+    }
+    for (int y = 0; y < image.height; ++y) {
+      const std::uint8_t* above = y > 0 ? &nearRow[static_cast<size_t>(y - 1) * w] : nullptr;
+      const std::uint8_t* here = &nearRow[static_cast<size_t>(y) * w];
+      const std::uint8_t* below = y + 1 < image.height ? &nearRow[static_cast<size_t>(y + 1) * w] : nullptr;
       for (int x = 0; x < image.width; ++x) {
         const size_t i = static_cast<size_t>(y) * image.width + x;
         if (known[i]) continue;
+        if (!here[x] && !(above && above[x]) && !(below && below[x])) continue;
         int sum[3] = {0, 0, 0};
         int count = 0;
         for (int dy = -1; dy <= 1; ++dy) {

@@ -1,19 +1,45 @@
 #pragma once
 // An RGBA8 image in memory: straight (not premultiplied) alpha, row 0 at the top.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Color.h"
 
 namespace rb {
 
+// Leaves elements made without a value uninitialised (resize), so a buffer about to be written
+// all over is not zero-filled first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct Image {
   int width = 0;
   int height = 0;
   // width * height * 4 bytes: r, g, b, a.
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> rgba;
 
+  // Every pixel transparent black.
   static Image blank(int width, int height);
+  // Pixels undefined: for a caller that writes every byte (a raster being drawn or read in).
+  static Image uninitialized(int width, int height);
   bool empty() const { return width <= 0 || height <= 0; }
   // Transparent black outside the image.
   Rgba8 pixel(int x, int y) const;

@@ -1,7 +1,8 @@
 #pragma once
 // Sprite rasters kept between runs, one file per sprite definition and scale, so a second start
 // draws its first frame without rasterising. A file is used only when everything in it checks
-// out (its own key, sizes, a checksum of the pixels); anything else is ignored and rebuilt.
+// out (its own key, sizes, the file's length, a checksum of the pixels); anything else is
+// ignored and rebuilt.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@
 namespace rb {
 
 // Rises whenever the rasteriser draws differently, so old files stop matching.
-inline constexpr std::uint32_t kRasterFormatVersion = 1;
+inline constexpr std::uint32_t kRasterFormatVersion = 2;
 
 class RasterDiskCache {
  public:
@@ -32,6 +33,8 @@ class RasterDiskCache {
   bool store(std::uint64_t spriteHash, int bucket, const Image& image) const;
 
  private:
+  static std::optional<Image> readRaster(int fd, std::uint64_t spriteHash, int bucket);
+
   std::string folder_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -16,7 +18,26 @@ constexpr float kBucketsPerOctave = 4.0f;
 // A few threads are enough for a scene's sprites; more only fight the game for the cores.
 constexpr unsigned kMaxWorkers = 4;
 
+// Rows of one raster drawn as one piece of work: small enough that a large sprite (a sky
+// the width of the screen) is shared out among the threads instead of holding up the batch.
+constexpr size_t kBandPixels = 64u << 10;
+
 size_t bytesOf(const Image& image) { return image.rgba.size(); }
+
+// Runs job(0) .. job(count - 1), each once, on this thread and up to kMaxWorkers - 1 more.
+void runOnPool(size_t count, const std::function<void(size_t)>& job) {
+  if (count == 0) return;
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < count; i = next++) job(i);
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({count - 1, kMaxWorkers - 1, cores - 1});
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+}
 
 }  // namespace
 
@@ -59,26 +80,42 @@ void RasterStore::prepare(std::span<const RasterRequest> requests) {
   for (const RasterRequest& r : requests)
     if (r.sprite && !index_.count({r.hash, r.bucket}) && seen.insert({r.hash, r.bucket}).second) todo.push_back(r);
   if (todo.empty()) return;
+  // First every file the disk cache has, read at once.
   std::vector<std::shared_ptr<const Image>> made(todo.size());
-  std::vector<char> disk(todo.size(), 0);
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < todo.size(); i = next++) {
-      bool fromDisk = false;
-      made[i] = make(todo[i], fromDisk);
-      disk[i] = fromDisk;
-    }
+  runOnPool(todo.size(), [&](size_t i) {
+    if (std::optional<Image> stored = disk_.load(todo[i].hash, todo[i].bucket))
+      made[i] = std::make_shared<const Image>(std::move(*stored));
+  });
+  // The rest rasterised in bands of rows across the threads, then finished and stored one each.
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < todo.size(); ++i)
+    if (!made[i]) missing.push_back(i);
+  std::vector<Image> drawn(missing.size());
+  struct Band {
+    size_t raster;
+    int firstRow, endRow;
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({todo.size() - 1, kMaxWorkers - 1, cores - 1});
-  std::vector<std::thread> pool;
-  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-  for (size_t i = 0; i < todo.size(); ++i) {
-    ++(disk[i] ? fromDisk_ : rasterized_);
-    add({todo[i].hash, todo[i].bucket}, std::move(made[i]));
+  std::vector<Band> bands;
+  for (size_t m = 0; m < missing.size(); ++m) {
+    const RasterRequest& r = todo[missing[m]];
+    drawn[m] = startRaster(*r.sprite, bucketPpu(r.bucket));
+    const int rows = std::max(1, static_cast<int>(kBandPixels / static_cast<size_t>(std::max(drawn[m].width, 1))));
+    for (int y = 0; y < drawn[m].height; y += rows) bands.push_back({m, y, std::min(y + rows, drawn[m].height)});
   }
+  runOnPool(bands.size(), [&](size_t b) {
+    const Band& band = bands[b];
+    const RasterRequest& r = todo[missing[band.raster]];
+    rasterizeRows(*r.sprite, bucketPpu(r.bucket), band.firstRow, band.endRow, drawn[band.raster]);
+  });
+  runOnPool(missing.size(), [&](size_t m) {
+    const RasterRequest& r = todo[missing[m]];
+    finishRaster(drawn[m]);
+    disk_.store(r.hash, r.bucket, drawn[m]);
+    made[missing[m]] = std::make_shared<const Image>(std::move(drawn[m]));
+  });
+  rasterized_ += static_cast<int>(missing.size());
+  fromDisk_ += static_cast<int>(todo.size() - missing.size());
+  for (size_t i = 0; i < todo.size(); ++i) add({todo[i].hash, todo[i].bucket}, std::move(made[i]));
 }
 
 void RasterStore::add(const Key& key, std::shared_ptr<const Image> image) {

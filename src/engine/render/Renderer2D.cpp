@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,16 +38,37 @@ bool isOpaque(const Image& image) {
   return !image.rgba.empty();
 }
 
+// An accelerated renderer that keeps textures as bytes r, g, b, a (SDL's RGBA32) takes a raster
+// as it is. SDL's own software renderer blends only ARGB8888 quickly, so it gets those.
+bool takesRgbaBytes(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) return false;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGBA32) return true;
+  return false;
+}
+
 SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
+  if (takesRgbaBytes(renderer)) {
+    if (SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height)) {
+      SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      return texture;
+    }
+  }
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) return nullptr;
-  std::vector<std::uint32_t> argb(static_cast<size_t>(image.width) * image.height);
-  for (size_t i = 0; i < argb.size(); ++i) {
+  // Every pixel is written: the buffer is not zero-filled first.
+  const size_t count = static_cast<size_t>(image.width) * image.height;
+  const std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
+  for (size_t i = 0; i < count; ++i) {
     const std::uint8_t* p = &image.rgba[i * 4];
     argb[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
   }
-  SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+  SDL_UpdateTexture(texture, nullptr, argb.get(), image.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;

@@ -1,5 +1,7 @@
 #include "engine/render/SpriteLoader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <initializer_list>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -326,6 +329,21 @@ SpriteLoadResult loadSpriteFile(const std::string& path) {
   std::string why;
   if (!readDataFile(path, text, &why)) return {{}, path + ": " + why};
   return parseSprites(text, path);
+}
+
+std::vector<SpriteLoadResult> loadSpriteFiles(const std::vector<std::string>& paths) {
+  std::vector<SpriteLoadResult> results(paths.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < paths.size(); i = next++) results[i] = loadSpriteFile(paths[i]);
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = paths.empty() ? 0 : std::min<size_t>({paths.size() - 1, kMaxSpriteFileThreads - 1, cores - 1});
+  std::vector<std::thread> pool;
+  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return results;
 }
 
 const SpriteDef* findSprite(const std::vector<SpriteDef>& sprites, std::string_view name) {
