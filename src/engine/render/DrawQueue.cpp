@@ -139,7 +139,7 @@ void DrawQueue::clear(SDL_Color color) {
 }
 
 void DrawQueue::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod, const SDL_Rect& dst,
-                     bool opaque, const SDL_Rect* src) {
+                     bool opaque, const SDL_Rect* src, SDL_RendererFlip flip) {
   QueuedDraw d;
   d.kind = QueuedDraw::Kind::Copy;
   d.texture = texture;
@@ -148,6 +148,7 @@ void DrawQueue::copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode sc
   d.color = mod;
   d.dst = dst;
   if (src) d.src = *src;
+  d.flip = flip;
   d.bounds = dst;
   if (opaque) d.cover = dst;
   push(d);
@@ -250,7 +251,9 @@ bool DrawQueue::submitOne(SDL_Renderer* renderer, size_t& i) {
       return SDL_SetTextureBlendMode(d.texture, d.blend) == 0 && setScaleMode(renderer, d.texture, d.scale) &&
              SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b) == 0 &&
              SDL_SetTextureAlphaMod(d.texture, d.color.a) == 0 &&
-             SDL_RenderCopy(renderer, d.texture, area(d.src) > 0 ? &d.src : nullptr, &d.dst) == 0;
+             (d.flip == SDL_FLIP_NONE
+                  ? SDL_RenderCopy(renderer, d.texture, area(d.src) > 0 ? &d.src : nullptr, &d.dst)
+                  : SDL_RenderCopyEx(renderer, d.texture, area(d.src) > 0 ? &d.src : nullptr, &d.dst, 0, nullptr, d.flip)) == 0;
     case QueuedDraw::Kind::Geometry:
       return submitGeometry(renderer, i);
   }

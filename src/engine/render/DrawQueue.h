@@ -20,6 +20,7 @@ struct QueuedDraw {
   SDL_Color color{255, 255, 255, 255};
   SDL_Rect dst{};  // Copy
   SDL_Rect src{};  // Copy: the texture's part (empty: all of it)
+  SDL_RendererFlip flip = SDL_FLIP_NONE;  // Copy
   int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
   SDL_Rect bounds{};  // every pixel it may change, within the screen
   SDL_Rect cover{};   // pixels it leaves wholly opaque whatever lay under them; may be empty
@@ -44,7 +45,7 @@ class DrawQueue {
   // `opaque`: every pixel of dst comes out fully opaque (an opaque texture, no alpha mod).
   // `src`: the part of the texture shown (null: all of it).
   void copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod, const SDL_Rect& dst,
-            bool opaque, const SDL_Rect* src = nullptr);
+            bool opaque, const SDL_Rect* src = nullptr, SDL_RendererFlip flip = SDL_FLIP_NONE);
   // `cover`: the pixels the triangles leave wholly opaque, if any.
   void geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, std::span<const SDL_Vertex> vertices,
                 std::span<const int> indices, const SDL_Rect* cover = nullptr);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -29,6 +28,8 @@ constexpr int kTileSide = 256;
 constexpr int kLayerSteadyFrames = 3;
 constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
+// A band of a tile's rows needs this many to be worth a call of its own.
+constexpr int kMinBandRows = 8;
 
 SDL_Color sdlColor(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
@@ -112,22 +113,6 @@ void snapNearlyOpaque(PremultipliedImage& image) {
   }
 }
 
-// The longest run of rows whose every pixel is fully opaque, as [top, bottom).
-std::pair<int, int> opaqueRows(const PremultipliedImage& image) {
-  int bestTop = 0, bestBottom = 0, runTop = 0;
-  for (int y = 0; y <= image.height; ++y) {
-    bool full = y < image.height;
-    for (int x = 0; full && x < image.width; ++x) full = image.pixels[static_cast<size_t>(y) * image.width + x] >> 24 == 255;
-    if (full) continue;
-    if (y - runTop > bestBottom - bestTop) {
-      bestTop = runTop;
-      bestBottom = y;
-    }
-    runTop = y + 1;
-  }
-  return {bestTop, bestBottom};
-}
-
 // The cells of a tile its art covers all over, as runs along each row of cells merged with
 // the same run in the row above.
 constexpr int kSolidCell = 32;
@@ -161,6 +146,21 @@ std::vector<SDL_Rect> solidCells(const PremultipliedImage& image) {
     }
   }
   return runs;
+}
+
+// An unturned quad as the whole-pixel rectangle a triangle fill would cover (pixel centres
+// inside), with its mirroring; none when turned or absurdly large for SDL's blitter.
+std::optional<SDL_Rect> uprightRect(const Affine2& screenFromUv, int width, int height, SDL_RendererFlip& flip) {
+  constexpr float kTolerance = 1e-4f;
+  if (std::abs(screenFromUv.xAxis.y) > kTolerance || std::abs(screenFromUv.yAxis.x) > kTolerance) return std::nullopt;
+  const Vec2 a = screenFromUv.apply({0, 0}), b = screenFromUv.apply({1, 1});
+  const float limit = 16.0f * static_cast<float>(std::max(width, height));
+  const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+  const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+  if (!(x1 > x0 && y1 > y0) || std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > limit)
+    return std::nullopt;
+  flip = static_cast<SDL_RendererFlip>((a.x > b.x ? SDL_FLIP_HORIZONTAL : 0) | (a.y > b.y ? SDL_FLIP_VERTICAL : 0));
+  return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
 bool onWholePixels(Vec2 p) {
@@ -374,6 +374,13 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
   if (softwareTriangles_) {
+    // SDL's own blitter stretches an upright image far faster than its triangles fill it,
+    // sampling nearest as they do.
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (const std::optional<SDL_Rect> dst = uprightRect(screenFromUv, width_, height_, flip)) {
+      queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, *dst, opaque, nullptr, flip);
+      return;
+    }
     drawTexturedPieces(entry, screenFromUv, c, blend, cover ? &*cover : nullptr);
     return;
   }
@@ -750,38 +757,78 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   }
   snapNearlyOpaque(pixels);
   const bool opaque = layer.under.has_value() || alphaIs(255);
-  std::tie(tile.opaqueTop, tile.opaqueBottom) = opaque ? std::pair{0, kTileSide} : opaqueRows(pixels);
+  tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
   if (!opaque) tile.solid = solidCells(pixels);
   tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
 }
 
-// The band of rows a tile's art covers all over goes without blending; the rows above and below
-// it blend. Each part hides what lies under its solid cells.
+// Rows grouped into bands: clear rows are dropped, solid ones (every pixel opaque) copied
+// without blending, the rest blended and cut to the columns their art reaches. Short bands
+// join the blended ones around them.
+std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage& image) {
+  enum Kind { Clear, Solid, Mixed };
+  const int w = image.width, h = image.height;
+  std::vector<Kind> kind(static_cast<size_t>(h));
+  std::vector<int> left(static_cast<size_t>(h), w), right(static_cast<size_t>(h), -1);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * w;
+    bool solid = true;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t a = row[x] >> 24;
+      solid = solid && a == 255;
+      if (a == 0) continue;
+      left[y] = std::min(left[y], x);
+      right[y] = x;
+    }
+    kind[y] = right[y] < 0 ? Clear : solid ? Solid : Mixed;
+  }
+  // Runs of one kind; a short clear or solid run becomes blended.
+  const auto runEnd = [&kind, h](int y) {
+    int end = y + 1;
+    while (end < h && kind[end] == kind[y]) ++end;
+    return end;
+  };
+  for (int y = 0; y < h;) {
+    const int end = runEnd(y);
+    if (end - y < kMinBandRows && kind[y] != Mixed)
+      for (int k = y; k < end; ++k) kind[k] = Mixed;
+    y = end;
+  }
+  std::vector<Renderer2D::TilePart> parts;
+  for (int y = 0; y < h;) {
+    const int end = runEnd(y);
+    if (kind[y] == Solid) parts.push_back({{0, y, w, end - y}, true});
+    if (kind[y] == Mixed) {
+      int x0 = w, x1 = -1;
+      for (int k = y; k < end; ++k) {
+        x0 = std::min(x0, left[k]);
+        x1 = std::max(x1, right[k]);
+      }
+      if (x1 >= x0) parts.push_back({{x0, y, x1 - x0 + 1, end - y}, false});
+    }
+    y = end;
+  }
+  return parts;
+}
+
+// Each band of a tile as its own copy; a blended band hides what lies under its solid cells.
 void Renderer2D::queueTile(const LayerTile& tile, int x, int y) {
-  const auto part = [&](int from, int to, bool opaque) {
-    if (to <= from) return;
-    const SDL_Rect src{0, from, kTileSide, to - from};
-    const SDL_Rect dst{x, y + from, kTileSide, to - from};
-    queue_.copy(tile.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                {255, 255, 255, 255}, dst, opaque, &src);
-    if (opaque) return;
-    std::vector<SDL_Rect> solid;
+  std::vector<SDL_Rect> solid;
+  for (const TilePart& part : tile.parts) {
+    const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                {255, 255, 255, 255}, dst, part.opaque, &part.src);
+    if (part.opaque) continue;
+    solid.clear();
     for (const SDL_Rect& r : tile.solid) {
       const SDL_Rect on{x + r.x, y + r.y, r.w, r.h};
       SDL_Rect both{};
       if (SDL_IntersectRect(&on, &dst, &both)) solid.push_back(both);
     }
     queue_.addCovers(solid);
-  };
-  if (tile.opaqueBottom <= tile.opaqueTop) {
-    part(0, kTileSide, false);
-    return;
   }
-  part(0, tile.opaqueTop, false);
-  part(tile.opaqueTop, tile.opaqueBottom, true);
-  part(tile.opaqueBottom, kTileSide, false);
 }
 
 const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {

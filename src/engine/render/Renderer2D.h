@@ -181,14 +181,17 @@ class Renderer2D {
   void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color,
                           SDL_BlendMode blend, const SDL_Rect* cover);
 
+  struct TilePart {
+    SDL_Rect src;
+    bool opaque;
+  };
   struct LayerTile {
     SDL_Texture* texture = nullptr;  // window: the tile's texture
     PremultipliedImage pixels;       // offscreen: the tile's pixels
     bool empty = true;               // nothing of the layer falls on it
-    // Window: the rows [opaqueTop, opaqueBottom) the art covers all over (all of them for an
-    // opaque tile): copied without blending, and they hide what lies under them.
-    int opaqueTop = 0;
-    int opaqueBottom = 0;
+    // Window: the tile's bands of rows, each cut to the columns its art reaches; solid bands
+    // are copied without blending, clear rows not at all.
+    std::vector<TilePart> parts;
     std::vector<SDL_Rect> solid;  // window: tile-local parts the art covers all over
     std::uint64_t lastFrame = 0;
   };
@@ -214,6 +217,7 @@ class Renderer2D {
   const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
   void dropLayerTile(LayerTile& tile);
   void queueTile(const LayerTile& tile, int x, int y);
+  static std::vector<TilePart> tileParts(const PremultipliedImage& image);
   void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
   // Window: sends the held draws to SDL (before present or a read of the frame).
