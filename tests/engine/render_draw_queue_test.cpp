@@ -130,7 +130,9 @@ TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {
         bool kept = false;
         for (const SDL_Rect& m : merged) kept = kept || inside(x, y, m);
         ASSERT_EQ(holders, shows ? 1 : 0) << "round " << round << ", pixel " << x << "," << y;
-        if (shows) ASSERT_TRUE(kept) << "round " << round << ": merging lost pixel " << x << "," << y;
+        if (shows) {
+          ASSERT_TRUE(kept) << "round " << round << ": merging lost pixel " << x << "," << y;
+        }
       }
   }
 }

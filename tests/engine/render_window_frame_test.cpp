@@ -78,8 +78,10 @@ TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
     r_->drawSprite(sky, Affine2::fromTrs({0, 0}, 0, {1, 1}));
     r_->drawStaticLayer(1, 42, layer, std::nullopt);
     r_->drawSprite(block, Affine2::fromTrs({5, -3}, 0, {1, 1}));
+    // Overlapping, each its own tint: their order shows.
     for (int i = 0; i < 40; ++i)
-      r_->drawSprite(dot, Affine2::fromTrs({-7.5f + 0.4f * i, 0.8f * static_cast<float>(i % 5) - 2}, 10.0f * i, {1, 1}));
+      r_->drawSprite(dot, Affine2::fromTrs({-7.5f + 0.4f * i, 0.8f * static_cast<float>(i % 5) - 2}, 10.0f * i, {1, 1}),
+                     {1.0f - 0.02f * i, 0.3f + 0.015f * i, 0.5f, 0.9f});
     r_->drawSprite(block, Affine2::fromTrs({-5, 3}, 0, {1, 1}), {1, 1, 1, 0.4f});
     r_->drawRoundedRect({200, 10, 100, 40}, 8, {0.1f, 0.1f, 0.1f, 0.8f}, Shadow{});
     TextStyle style;
