@@ -202,7 +202,7 @@ void DrawQueue::plan() {
       continue;
     }
     // SDL_RenderClear ignores the clip rectangle.
-    if (d.kind != QueuedDraw::Kind::Clear && area(d.bounds) >= kClipMinArea && !pieces.empty()) {
+    if (clipping_ && d.kind != QueuedDraw::Kind::Clear && area(d.bounds) >= kClipMinArea && !pieces.empty()) {
       const std::vector<SDL_Rect> clips = mergePieces(pieces, kMaxClips);
       long shown = 0;
       for (const SDL_Rect& c : clips) shown += area(c);

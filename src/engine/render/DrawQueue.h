@@ -69,6 +69,8 @@ class DrawQueue {
   // Off, every draw goes to SDL on its own and nothing is skipped: the reference frame.
   void setCulling(bool on) { culling_ = on; }
   void setBatching(bool on) { batching_ = on; }
+  // Off, a partly hidden draw is drawn whole (SDL's software renderer clips slowly).
+  void setClipping(bool on) { clipping_ = on; }
 
  private:
   void push(QueuedDraw draw);
@@ -79,6 +81,7 @@ class DrawQueue {
   int height_ = 0;
   bool culling_ = true;
   bool batching_ = true;
+  bool clipping_ = true;
   std::vector<QueuedDraw> draws_;
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;

@@ -207,6 +207,8 @@ std::unique_ptr<Renderer2D> Renderer2D::createForWindow(SDL_Window* window, cons
   const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
   made->vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   made->softwareTriangles_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // SDL's software renderer is slower clipped than drawing the whole of a large image.
+  made->queue_.setClipping(!made->softwareTriangles_);
   return made;
 }
 
@@ -374,10 +376,12 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
   if (softwareTriangles_) {
-    // SDL's own blitter stretches an upright image far faster than its triangles fill it,
-    // sampling nearest as they do.
+    // SDL's own blitter shrinks an upright opaque image faster than its triangles fill it,
+    // sampling nearest as they do. Measured slower: a blended image (stretched through a
+    // scratch surface) and, in the training room at 2340x1080, an enlarged one.
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    if (const std::optional<SDL_Rect> dst = uprightRect(screenFromUv, width_, height_, flip)) {
+    const std::optional<SDL_Rect> dst = opaque ? uprightRect(screenFromUv, width_, height_, flip) : std::nullopt;
+    if (dst && dst->w <= entry.width && dst->h <= entry.height) {
       queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, *dst, opaque, nullptr, flip);
       return;
     }
