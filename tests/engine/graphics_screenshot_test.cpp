@@ -70,4 +70,34 @@ TEST(ScreenshotCommand, WritesThePngAtTheScreenSizeOrSaysWhyNot) {
   fs::remove(png);
 }
 
+// The window's own frame, read before it is presented, under the test's dummy video driver.
+TEST(ScreenshotCommand, TheWindowOptionWritesTheWindowsOwnFrame) {
+  const fs::path png = fs::temp_directory_path() / ("rb_winshot_" + std::to_string(::getpid()) + ".png");
+  const std::string shot = R"({"cmd":"screenshot","path":")" + png.string() + R"(","window":true})";
+  const std::vector<Json> windowed = drive(R"({"cmd":"frames","n":20}
+)" + shot + R"(
+{"cmd":"screenshot","path":")" + png.string() + R"(","window":"yes"}
+{"cmd":"quit"}
+)",
+                                           "--window --scene ShapesDemo --screen 640x360");
+  ASSERT_EQ(windowed.size(), 4u);
+  EXPECT_EQ(windowed[1], (Json{{"ok", true}, {"path", png.string()}, {"width", 640}, {"height", 360}}))
+      << windowed[1].dump();
+  EXPECT_EQ(windowed[2]["ok"], false) << windowed[2].dump();
+  SDL_Surface* image = IMG_Load(png.string().c_str());
+  ASSERT_NE(image, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr);
+  const auto* p = static_cast<const Uint8*>(rgba->pixels);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0x33, 0x41, 0x5a})) << "the demo's sky";
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(image);
+  fs::remove(png);
+
+  const std::vector<Json> headless = drive(shot + "\n{\"cmd\":\"quit\"}\n", "--scene ShapesDemo");
+  ASSERT_EQ(headless.size(), 2u);
+  EXPECT_EQ(headless[0]["ok"], false);
+  EXPECT_NE(headless[0].value("error", "").find("--window"), std::string::npos) << headless[0].dump();
+}
+
 }  // namespace

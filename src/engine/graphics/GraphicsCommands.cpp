@@ -16,6 +16,18 @@ Json screenshot(const Json& command) {
     return Driver::error("screenshot needs \"path\": a file name for the PNG");
   auto* module = engine().module<RenderModule>();
   if (!module) return Driver::error("screenshot: no render module");
+  const auto window = command.find("window");
+  if (window != command.end() && !window->is_boolean()) return Driver::error("screenshot: \"window\" is true or false");
+  if (window != command.end() && window->get<bool>()) {
+    // The window's own frame as SDL draws it, read before it is presented.
+    Renderer2D* renderer = module->windowRenderer();
+    if (!renderer) return Driver::error("screenshot: \"window\" needs the game in a window (--window)");
+    module->drawFrame(*renderer);
+    const bool saved = renderer->savePng(path->get<std::string>());
+    renderer->endFrame();
+    if (!saved) return Driver::error("screenshot: cannot write " + path->get<std::string>());
+    return Driver::ok({{"path", *path}, {"width", renderer->width()}, {"height", renderer->height()}});
+  }
   const int w = Screen::width(), h = Screen::height();
   std::string error;
   if (!module->renderOffscreen(w, h, path->get<std::string>(), &error)) return Driver::error("screenshot: " + error);

@@ -29,6 +29,8 @@ constexpr int kTileSide = 256;
 constexpr int kLayerSteadyFrames = 3;
 constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
+// A band of a tile's rows needs this many to be worth a call of its own.
+constexpr int kMinBandRows = 8;
 
 SDL_Color sdlColor(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
@@ -104,6 +106,85 @@ bool atRasterSize(const Affine2& screenFromUv, int w, int h) {
          std::abs(screenFromUv.yAxis.y - static_cast<float>(h)) < kTolerance;
 }
 
+// The pixels an axis-aligned quad fills all over (their centres and edges inside it); none
+// for a turned quad.
+std::optional<SDL_Rect> pixelsWhollyInside(const Affine2& screenFromUv) {
+  constexpr float kTolerance = 1e-4f;
+  if (std::abs(screenFromUv.xAxis.y) > kTolerance || std::abs(screenFromUv.yAxis.x) > kTolerance) return std::nullopt;
+  const Vec2 a = screenFromUv.apply({0, 0}), b = screenFromUv.apply({1, 1});
+  constexpr float kLimit = 1 << 20;
+  const float x0 = std::clamp(std::ceil(std::min(a.x, b.x)), -kLimit, kLimit);
+  const float y0 = std::clamp(std::ceil(std::min(a.y, b.y)), -kLimit, kLimit);
+  const float x1 = std::clamp(std::floor(std::max(a.x, b.x)), -kLimit, kLimit);
+  const float y1 = std::clamp(std::floor(std::max(a.y, b.y)), -kLimit, kLimit);
+  if (!(x1 > x0 && y1 > y0)) return std::nullopt;
+  return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+// Composing opaque art with bilinear weights leaves its pixels an alpha step or two short of
+// full (253 or 254), which would make every tile of a solid ground count as see-through. Those
+// pixels are taken as opaque (their colour unpremultiplied): a change of at most 2/255 of what
+// lies under them, too small to see.
+constexpr std::uint32_t kNearlyOpaque = 253;
+void snapNearlyOpaque(PremultipliedImage& image) {
+  for (std::uint32_t& p : image.pixels) {
+    const std::uint32_t a = p >> 24;
+    if (a < kNearlyOpaque || a == 255) continue;
+    const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+  }
+}
+
+// The cells of a tile its art covers all over, as runs along each row of cells merged with
+// the same run in the row above.
+constexpr int kSolidCell = 32;
+std::vector<SDL_Rect> solidCells(const PremultipliedImage& image) {
+  const auto solid = [&image](int cx, int cy) {
+    for (int y = cy * kSolidCell; y < std::min((cy + 1) * kSolidCell, image.height); ++y)
+      for (int x = cx * kSolidCell; x < std::min((cx + 1) * kSolidCell, image.width); ++x)
+        if (image.pixels[static_cast<size_t>(y) * image.width + x] >> 24 != 255) return false;
+    return true;
+  };
+  std::vector<SDL_Rect> runs;
+  const int cols = (image.width + kSolidCell - 1) / kSolidCell, rows = (image.height + kSolidCell - 1) / kSolidCell;
+  for (int cy = 0; cy < rows; ++cy) {
+    for (int cx = 0; cx < cols;) {
+      if (!solid(cx, cy)) {
+        ++cx;
+        continue;
+      }
+      int end = cx + 1;
+      while (end < cols && solid(end, cy)) ++end;
+      const SDL_Rect run{cx * kSolidCell, cy * kSolidCell, std::min(end * kSolidCell, image.width) - cx * kSolidCell,
+                         std::min((cy + 1) * kSolidCell, image.height) - cy * kSolidCell};
+      auto above = std::find_if(runs.begin(), runs.end(), [&run](const SDL_Rect& r) {
+        return r.x == run.x && r.w == run.w && r.y + r.h == run.y;
+      });
+      if (above != runs.end())
+        above->h += run.h;
+      else
+        runs.push_back(run);
+      cx = end;
+    }
+  }
+  return runs;
+}
+
+// An unturned quad as the whole-pixel rectangle a triangle fill would cover (pixel centres
+// inside), with its mirroring; none when turned or absurdly large for SDL's blitter.
+std::optional<SDL_Rect> uprightRect(const Affine2& screenFromUv, int width, int height, SDL_RendererFlip& flip) {
+  constexpr float kTolerance = 1e-4f;
+  if (std::abs(screenFromUv.xAxis.y) > kTolerance || std::abs(screenFromUv.yAxis.x) > kTolerance) return std::nullopt;
+  const Vec2 a = screenFromUv.apply({0, 0}), b = screenFromUv.apply({1, 1});
+  const float limit = 16.0f * static_cast<float>(std::max(width, height));
+  const float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+  const float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+  if (!(x1 > x0 && y1 > y0) || std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > limit)
+    return std::nullopt;
+  flip = static_cast<SDL_RendererFlip>((a.x > b.x ? SDL_FLIP_HORIZONTAL : 0) | (a.y > b.y ? SDL_FLIP_VERTICAL : 0));
+  return SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
 bool onWholePixels(Vec2 p) {
   constexpr float kTolerance = 0.01f;
   return std::abs(p.x - std::round(p.x)) < kTolerance && std::abs(p.y - std::round(p.y)) < kTolerance;
@@ -148,6 +229,8 @@ std::unique_ptr<Renderer2D> Renderer2D::createForWindow(SDL_Window* window, cons
   const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
   made->vsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   made->softwareTriangles_ = !known || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // SDL's software renderer is slower clipped than drawing the whole of a large image.
+  made->queue_.setClipping(!made->softwareTriangles_);
   return made;
 }
 
@@ -219,6 +302,11 @@ void Renderer2D::beginFrame(Color clear) {
   ++steadyScaleFrames_;
   refreshOutputSize();
   const SDL_Color c = sdlColor(clear);
+  if (!target_) {
+    queue_.reset(width_, height_);
+    queue_.clear(c);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
@@ -227,6 +315,7 @@ void Renderer2D::beginFrame(Color clear) {
 
 void Renderer2D::endFrame() {
   if (window_) {
+    flushQueue();
     SDL_RenderPresent(renderer_);
   } else {
     SDL_RenderFlush(renderer_);
@@ -301,23 +390,28 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
       drawImageAffine(target_, entry.pixels, screenFromUv * uvFromTexel, tint);
     return;
   }
-  SDL_SetTextureBlendMode(entry.texture, entry.opaque && tint.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const bool opaque = entry.opaque && tint.a >= 1.0f;
+  const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  const SDL_Color c = sdlColor(tint);
   if (exact) {
     // Shown at its raster size: a copy on whole pixels, sampled nearest.
-    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
-    SDL_SetTextureColorMod(entry.texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(entry.texture, toByte(tint.a));
     const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)),
                        static_cast<int>(std::lround(screenFromUv.translation.y)), entry.width, entry.height};
-    SDL_RenderCopy(renderer_, entry.texture, nullptr, &dst);
+    queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, dst, opaque);
     return;
   }
-  SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-  SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(entry.texture, 255);
-  const SDL_Color c = sdlColor(tint);
+  const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
   if (softwareTriangles_) {
-    drawTexturedPieces(entry, screenFromUv, c);
+    // SDL's own blitter shrinks an upright opaque image faster than its triangles fill it,
+    // sampling nearest as they do. Measured slower: a blended image (stretched through a
+    // scratch surface) and, in the training room at 2340x1080, an enlarged one.
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    const std::optional<SDL_Rect> dst = opaque ? uprightRect(screenFromUv, width_, height_, flip) : std::nullopt;
+    if (dst && dst->w <= entry.width && dst->h <= entry.height) {
+      queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, *dst, opaque, nullptr, flip);
+      return;
+    }
+    drawTexturedPieces(entry, screenFromUv, c, blend, cover ? &*cover : nullptr);
     return;
   }
   const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
@@ -327,9 +421,7 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     v[i] = {{p.x, p.y}, c, {uv[i].x, uv[i].y}};
   }
   const int indices[6] = {0, 1, 2, 0, 2, 3};
-  if (SDL_RenderGeometry(renderer_, entry.texture, v, 4, indices, 6) != 0) {
-    warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
-  }
+  queue_.geometry(entry.texture, blend, SDL_ScaleModeLinear, v, indices, cover ? &*cover : nullptr);
 }
 
 bool Renderer2D::offScreen(const Affine2& screenFromBox) const {
@@ -351,18 +443,15 @@ bool Renderer2D::spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTra
   return !offScreen(view_.screenFromWorld() * worldTransform * localFromBox);
 }
 
-void Renderer2D::drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color) {
+void Renderer2D::drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color,
+                                    SDL_BlendMode blend, const SDL_Rect* cover) {
   pieces_.clear();
   const ScreenRect screen{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   if (!appendTexturedPieces(pieces_, screenFromUv, entry.width, entry.height, color, screen)) {
     warnOnce("render: a sprite too large for the software renderer is not drawn");
     return;
   }
-  if (pieces_.indices.empty()) return;
-  if (SDL_RenderGeometry(renderer_, entry.texture, pieces_.vertices.data(), static_cast<int>(pieces_.vertices.size()),
-                         pieces_.indices.data(), static_cast<int>(pieces_.indices.size())) != 0) {
-    warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
-  }
+  queue_.geometry(entry.texture, blend, SDL_ScaleModeLinear, pieces_.vertices, pieces_.indices, cover);
 }
 
 void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransform, Color tint, bool flipX,
@@ -457,6 +546,11 @@ void Renderer2D::drawText(std::string_view utf8, const TextStyle& style, Vec2 po
   const SDL_Rect dst{static_cast<int>(std::lround(position.x - alignFactor(style.hAlign) * entry->width)),
                      static_cast<int>(std::lround(position.y - alignFactor(style.vAlign) * entry->height)),
                      entry->width, entry->height};
+  if (!target_) {
+    queue_.copy(entry->texture, SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, {255, 255, 255, toByte(style.color.a)},
+                dst, false);
+    return;
+  }
   SDL_SetTextureAlphaMod(entry->texture, toByte(style.color.a));
   SDL_RenderCopy(renderer_, entry->texture, nullptr, &dst);
 }
@@ -481,10 +575,13 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
     if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
   }
-  if (SDL_RenderGeometry(renderer_, nullptr, mesh.vertices.data(), static_cast<int>(mesh.vertices.size()),
-                         mesh.indices.data(), static_cast<int>(mesh.indices.size())) != 0) {
-    warnOnce(std::string("render: SDL_RenderGeometry failed: ") + SDL_GetError());
-  }
+  queue_.geometry(nullptr, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, mesh.vertices, mesh.indices);
+}
+
+void Renderer2D::flushQueue() const {
+  if (target_ || queue_.empty()) return;
+  if (!queue_.submit(renderer_)) warnOnce(std::string("render: drawing the frame failed: ") + SDL_GetError());
+  lastQueueStats_ = queue_.lastStats();
 }
 
 void Renderer2D::drawLine(std::span<const Vec2> worldPoints, float width, Color color) {
@@ -513,6 +610,7 @@ void Renderer2D::drawRoundedRect(const ScreenRect& rect, float cornerRadius, Col
 }
 
 bool Renderer2D::savePng(const std::string& path) const {
+  flushQueue();
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
   if (!shot) {
     logLine(std::string("render: savePng: cannot allocate: ") + SDL_GetError());
@@ -548,6 +646,7 @@ bool Renderer2D::writePng(SDL_Surface* shot, const std::string& path) {
 
 Rgba8 Renderer2D::readPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  flushQueue();
   std::uint8_t p[4] = {0, 0, 0, 0};
   const SDL_Rect one{x, y, 1, 1};
   if (SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return {};
@@ -589,8 +688,7 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
       const LayerTile& tile = layerTile(layer, tx, ty);
       if (tile.empty || !tile.texture) continue;
       const int x = static_cast<int>(shift.x) + tx * kTileSide, y = static_cast<int>(shift.y) + ty * kTileSide;
-      const SDL_Rect dst{x, y, kTileSide, kTileSide};
-      SDL_RenderCopy(renderer_, tile.texture, nullptr, &dst);
+      queueTile(tile, x, y);
     }
   }
 }
@@ -701,9 +799,80 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   };
   tile.empty = !layer.under && (!touched || alphaIs(0));
   if (tile.empty) return tile;
-  tile.texture = uploadPremultiplied(renderer_, pixels, layer.under.has_value() || alphaIs(255));
+  snapNearlyOpaque(pixels);
+  const bool opaque = layer.under.has_value() || alphaIs(255);
+  tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
+  if (!opaque) tile.solid = solidCells(pixels);
+  tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
+}
+
+// Rows grouped into bands: clear rows are dropped, solid ones (every pixel opaque) copied
+// without blending, the rest blended and cut to the columns their art reaches. Short bands
+// join the blended ones around them.
+std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage& image) {
+  enum Kind { Clear, Solid, Mixed };
+  const int w = image.width, h = image.height;
+  std::vector<Kind> kind(static_cast<size_t>(h));
+  std::vector<int> left(static_cast<size_t>(h), w), right(static_cast<size_t>(h), -1);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * w;
+    bool solid = true;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t a = row[x] >> 24;
+      solid = solid && a == 255;
+      if (a == 0) continue;
+      left[y] = std::min(left[y], x);
+      right[y] = x;
+    }
+    kind[y] = right[y] < 0 ? Clear : solid ? Solid : Mixed;
+  }
+  // Runs of one kind; a short clear or solid run becomes blended.
+  const auto runEnd = [&kind, h](int y) {
+    int end = y + 1;
+    while (end < h && kind[end] == kind[y]) ++end;
+    return end;
+  };
+  for (int y = 0; y < h;) {
+    const int end = runEnd(y);
+    if (end - y < kMinBandRows && kind[y] != Mixed)
+      for (int k = y; k < end; ++k) kind[k] = Mixed;
+    y = end;
+  }
+  std::vector<Renderer2D::TilePart> parts;
+  for (int y = 0; y < h;) {
+    const int end = runEnd(y);
+    if (kind[y] == Solid) parts.push_back({{0, y, w, end - y}, true});
+    if (kind[y] == Mixed) {
+      int x0 = w, x1 = -1;
+      for (int k = y; k < end; ++k) {
+        x0 = std::min(x0, left[k]);
+        x1 = std::max(x1, right[k]);
+      }
+      if (x1 >= x0) parts.push_back({{x0, y, x1 - x0 + 1, end - y}, false});
+    }
+    y = end;
+  }
+  return parts;
+}
+
+// Each band of a tile as its own copy; a blended band hides what lies under its solid cells.
+void Renderer2D::queueTile(const LayerTile& tile, int x, int y) {
+  std::vector<SDL_Rect> solid;
+  for (const TilePart& part : tile.parts) {
+    const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                {255, 255, 255, 255}, dst, part.opaque, &part.src);
+    if (part.opaque) continue;
+    solid.clear();
+    for (const SDL_Rect& r : tile.solid) {
+      const SDL_Rect on{x + r.x, y + r.y, r.w, r.h};
+      SDL_Rect both{};
+      if (SDL_IntersectRect(&on, &dst, &both)) solid.push_back(both);
+    }
+    queue_.addCovers(solid);
+  }
 }
 
 const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
@@ -748,13 +917,17 @@ RenderStats Renderer2D::stats() const {
   s.textTextures = texts_.size();
   s.textTextureBytes = texts_.bytes();
   s.layerTilesBuilt = layerTilesBuilt_;
+  s.windowDraws = lastQueueStats_.queued;
+  s.windowDrawsHidden = lastQueueStats_.hidden;
+  s.windowDrawsClipped = lastQueueStats_.clipped;
+  s.windowDrawCalls = lastQueueStats_.calls;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
   s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
   s.layerTiles += offscreenLayers_.tiles();
   return s;
 }
 
-void Renderer2D::warnOnce(const std::string& message) {
+void Renderer2D::warnOnce(const std::string& message) const {
   if (warned_.insert(message).second) logLine(message);
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/render/Affine2.h"
 #include "engine/render/Color.h"
+#include "engine/render/DrawQueue.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Mesh2D.h"
 #include "engine/render/OffscreenLayers.h"
@@ -80,6 +81,12 @@ struct RenderStats {
   size_t textTextureBytes = 0;
   int layerTilesBuilt = 0;
   size_t layerTiles = 0;
+  // A window's last frame: draws made, those hidden wholly under later opaque ones (not
+  // sent), those clipped to the part that shows, and the calls SDL got.
+  int windowDraws = 0;
+  int windowDrawsHidden = 0;
+  int windowDrawsClipped = 0;
+  int windowDrawCalls = 0;
 };
 
 class Renderer2D {
@@ -153,6 +160,11 @@ class Renderer2D {
   Rgba8 readPixel(int x, int y) const;
 
   RenderStats stats() const;
+  // A window's frame skips what later opaque draws hide wholly and sends neighbours that share
+  // a texture as one call (both on by default); off, every draw goes to SDL as made: the
+  // reference picture.
+  void setDrawCulling(bool on) { queue_.setCulling(on); }
+  void setDrawBatching(bool on) { queue_.setBatching(on); }
   // For SDL calls of your own; on the offscreen target they run before our next draw.
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -169,11 +181,20 @@ class Renderer2D {
   // Whether the box (0, 0)..(1, 1) lands wholly outside the output.
   bool offScreen(const Affine2& screenFromBox) const;
   // The same through SDL's software renderer, whose triangles must stay small (see Mesh2D.h).
-  void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color);
+  void drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color,
+                          SDL_BlendMode blend, const SDL_Rect* cover);
 
+  struct TilePart {
+    SDL_Rect src;
+    bool opaque;
+  };
   struct LayerTile {
     SDL_Texture* texture = nullptr;
     bool empty = true;               // nothing of the layer falls on it
+    // Window: the tile's bands of rows, each cut to the columns its art reaches; solid bands
+    // are copied without blending, clear rows not at all.
+    std::vector<TilePart> parts;
+    std::vector<SDL_Rect> solid;  // window: tile-local parts the art covers all over
     std::uint64_t lastFrame = 0;
   };
   struct StaticLayer {
@@ -200,9 +221,13 @@ class Renderer2D {
   // The raster of member i, made or fetched now if the layer lacks it.
   const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
   void dropLayerTile(LayerTile& tile);
+  void queueTile(const LayerTile& tile, int x, int y);
+  static std::vector<TilePart> tileParts(const PremultipliedImage& image);
   void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
-  void warnOnce(const std::string& message);
+  // Window: sends the held draws to SDL (before present or a read of the frame).
+  void flushQueue() const;
+  void warnOnce(const std::string& message) const;
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;
@@ -233,9 +258,12 @@ class Renderer2D {
   TextureCache sprites_;
   TextureCache texts_;
   FontCache fonts_;
+  // Window: the frame's draws, held until it is presented or read; reading is const.
+  mutable DrawQueue queue_;
+  mutable DrawQueueStats lastQueueStats_;
   Mesh2D scratch_;
   Mesh2D pieces_;
-  std::set<std::string> warned_;
+  mutable std::set<std::string> warned_;
 };
 
 }  // namespace rb

@@ -1,0 +1,105 @@
+#pragma once
+// A window frame's draws, held until the frame is shown or read. Holding them lets the frame
+// skip what nearer opaque draws hide wholly, clip a large draw to the part that still shows,
+// and hand neighbours that share a texture, blend mode and clip to SDL as one call: on a
+// software GL every full-screen fill costs milliseconds and every call tens of microseconds.
+#include <SDL2/SDL_render.h>
+
+#include <span>
+#include <vector>
+
+namespace rb {
+
+struct QueuedDraw {
+  enum class Kind { Clear, Copy, Geometry };
+  Kind kind = Kind::Geometry;
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  // Clear: the colour; Copy: the texture's colour and alpha mod.
+  SDL_Color color{255, 255, 255, 255};
+  SDL_Rect dst{};  // Copy
+  SDL_Rect src{};  // Copy: the texture's part (empty: all of it)
+  SDL_RendererFlip flip = SDL_FLIP_NONE;  // Copy
+  int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // Geometry
+  SDL_Rect bounds{};  // every pixel it may change, within the screen
+  SDL_Rect cover{};   // pixels it leaves wholly opaque whatever lay under them; may be empty
+  int firstExtraCover = 0, extraCovers = 0;  // more such rectangles, in the queue's list
+  // Set by plan(): hidden wholly, or drawn once per clip rectangle (none: unclipped).
+  bool hidden = false;
+  int firstClip = 0, clipCount = 0;
+};
+
+struct DrawQueueStats {
+  int queued = 0;
+  int hidden = 0;
+  int clipped = 0;
+  int calls = 0;  // SDL draw calls made (a clear counts as one)
+};
+
+class DrawQueue {
+ public:
+  // Starts an empty queue for an output of this size.
+  void reset(int width, int height);
+  void clear(SDL_Color color);
+  // `opaque`: every pixel of dst comes out fully opaque (an opaque texture, no alpha mod).
+  // `src`: the part of the texture shown (null: all of it).
+  void copy(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, SDL_Color mod, const SDL_Rect& dst,
+            bool opaque, const SDL_Rect* src = nullptr, SDL_RendererFlip flip = SDL_FLIP_NONE);
+  // `cover`: the pixels the triangles leave wholly opaque, if any.
+  void geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, std::span<const SDL_Vertex> vertices,
+                std::span<const int> indices, const SDL_Rect* cover = nullptr);
+  // The last draw also leaves these rectangles wholly opaque (a blended tile's solid parts).
+  void addCovers(std::span<const SDL_Rect> rects);
+  // Every rectangle a draw leaves wholly opaque.
+  std::vector<SDL_Rect> coversOf(const QueuedDraw& draw) const;
+  // The rectangles plan() clipped a draw to (none: drawn whole).
+  std::span<const SDL_Rect> clipsOf(const QueuedDraw& draw) const;
+
+  // Marks what later opaque draws hide wholly and clips large draws to what still shows.
+  void plan();
+  // Sends the held draws to SDL in their order and empties the queue; false (with nothing
+  // more sent) when SDL refuses a call, SDL_GetError() saying why.
+  bool submit(SDL_Renderer* renderer);
+
+  const std::vector<QueuedDraw>& draws() const { return draws_; }
+  bool empty() const { return draws_.empty(); }
+  // What the last submit did.
+  const DrawQueueStats& lastStats() const { return stats_; }
+  // Off, every draw goes to SDL on its own and nothing is skipped: the reference frame.
+  void setCulling(bool on) { culling_ = on; }
+  void setBatching(bool on) { batching_ = on; }
+  // Off, a partly hidden draw is drawn whole (SDL's software renderer clips slowly).
+  void setClipping(bool on) { clipping_ = on; }
+
+ private:
+  void push(QueuedDraw draw);
+  bool submitOne(SDL_Renderer* renderer, size_t& i);
+  bool submitGeometry(SDL_Renderer* renderer, size_t& i);
+
+  int width_ = 0;
+  int height_ = 0;
+  bool culling_ = true;
+  bool batching_ = true;
+  bool clipping_ = true;
+  std::vector<QueuedDraw> draws_;
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<SDL_Rect> extraCovers_;
+  std::vector<SDL_Rect> clips_;
+  std::vector<SDL_Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
+  DrawQueueStats stats_;
+};
+
+// At most `most` rectangles holding all of `pieces`, each the box of the pieces merged into it,
+// merging first the pairs whose box adds the least area.
+std::vector<SDL_Rect> mergePieces(std::vector<SDL_Rect> pieces, size_t most);
+
+// The part of `rect` no rectangle of `covers` reaches, as rectangles that do not overlap;
+// empty when they hide it all. False when it falls into more than `maxPieces` pieces (the
+// caller then takes the whole rect as showing).
+bool uncoveredPart(const SDL_Rect& rect, std::span<const SDL_Rect> covers, std::vector<SDL_Rect>& pieces,
+                   size_t maxPieces = 64);
+
+}  // namespace rb

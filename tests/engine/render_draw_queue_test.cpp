@@ -1,0 +1,141 @@
+// The window frame's held draws: a draw is skipped only when later opaque draws hide all of it,
+// a large draw is clipped to no less than the part that shows, and what is skipped or clipped
+// never changes the picture.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/render/DrawQueue.h"
+
+namespace rb::test {
+namespace {
+
+// plan() never touches a texture: distinct non-null names are enough.
+SDL_Texture* fakeTexture(int n) { return reinterpret_cast<SDL_Texture*>(static_cast<std::uintptr_t>(0x1000 * n)); }
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+
+bool inside(int x, int y, const SDL_Rect& r) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
+
+// The first draw (a 40x40 square at (30, 30)) under what the case draws after it.
+struct Later {
+  SDL_Rect dst;
+  bool opaque;
+};
+struct Case {
+  const char* name;
+  std::vector<Later> later;
+  bool hidden;
+};
+
+TEST(DrawQueuePlan, ADrawIsSkippedOnlyWhenLaterOpaqueDrawsHideAllOfIt) {
+  const SDL_Rect square{30, 30, 40, 40};
+  const std::vector<Case> cases = {
+      {"one opaque draw over all of it", {{{20, 20, 60, 60}, true}}, true},
+      {"the same size exactly", {{square, true}}, true},
+      {"a half-transparent draw over all of it", {{{20, 20, 60, 60}, false}}, false},
+      {"opaque, one pixel short on the right", {{{30, 30, 39, 40}, true}}, false},
+      {"two opaque halves", {{{0, 0, 50, 100}, true}, {{50, 0, 50, 100}, true}}, true},
+      {"two opaque halves a pixel apart", {{{0, 0, 50, 100}, true}, {{51, 0, 49, 100}, true}}, false},
+      {"opaque and transparent halves", {{{0, 0, 50, 100}, true}, {{50, 0, 50, 100}, false}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawQueue q;
+    q.reset(100, 100);
+    q.copy(fakeTexture(1), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, square, false);
+    int n = 2;
+    for (const Later& l : c.later)
+      q.copy(fakeTexture(n++), l.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite,
+             l.dst, l.opaque);
+    q.plan();
+    EXPECT_EQ(q.draws()[0].hidden, c.hidden);
+    for (size_t i = 1; i < q.draws().size(); ++i) EXPECT_FALSE(q.draws()[i].hidden) << "a later draw, " << i;
+  }
+}
+
+TEST(DrawQueuePlan, AnOpaqueDrawHidesOnlyWhatCameBeforeIt) {
+  DrawQueue q;
+  q.reset(100, 100);
+  q.clear({0, 0, 0, 255});
+  q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, {0, 0, 100, 100}, true);  // the sky
+  q.copy(fakeTexture(2), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {10, 10, 20, 20}, false);
+  q.plan();
+  EXPECT_TRUE(q.draws()[0].hidden) << "the clear under a full-screen opaque draw";
+  EXPECT_FALSE(q.draws()[1].hidden);
+  EXPECT_FALSE(q.draws()[2].hidden) << "drawn after the opaque one, so on top of it";
+  EXPECT_EQ(q.lastStats().hidden, 1);
+}
+
+TEST(DrawQueuePlan, ASolidPartOfABlendedDrawHidesWhatIsUnderIt) {
+  DrawQueue q;
+  q.reset(100, 100);
+  q.copy(fakeTexture(1), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {10, 10, 10, 10}, false);
+  q.copy(fakeTexture(2), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {60, 60, 10, 10}, false);
+  q.copy(fakeTexture(3), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {0, 0, 100, 100}, false);
+  const SDL_Rect solid[] = {{0, 0, 50, 50}};
+  q.addCovers(solid);
+  q.plan();
+  EXPECT_TRUE(q.draws()[0].hidden) << "under the solid part";
+  EXPECT_FALSE(q.draws()[1].hidden) << "under the see-through part";
+}
+
+TEST(DrawQueuePlan, ALargeDrawPartlyHiddenIsClippedToNoLessThanWhatShows) {
+  DrawQueue q;
+  q.reset(400, 300);
+  const SDL_Rect sky{0, 0, 400, 300};
+  q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, sky, true);
+  // Ground over the lower half, a hill poking up from it, and a see-through cloud up top.
+  const std::vector<SDL_Rect> opaque = {{0, 150, 400, 150}, {100, 100, 60, 50}};
+  for (const SDL_Rect& r : opaque) q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, r, true);
+  q.copy(fakeTexture(3), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {0, 0, 400, 50}, false);
+  q.plan();
+  const QueuedDraw& first = q.draws()[0];
+  ASSERT_FALSE(first.hidden);
+  const auto clips = q.clipsOf(first);
+  ASSERT_FALSE(clips.empty()) << "half the sky is under the ground";
+  long clipped = 0;
+  for (const SDL_Rect& c : clips) clipped += static_cast<long>(c.w) * c.h;
+  EXPECT_LE(clipped, 400L * 300 * 3 / 4);
+  // Every sky pixel not under an opaque draw is inside a clip.
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      bool covered = false, clippedIn = false;
+      for (const SDL_Rect& r : opaque) covered = covered || inside(x, y, r);
+      for (const SDL_Rect& c : clips) clippedIn = clippedIn || inside(x, y, c);
+      if (!covered && !clippedIn) FAIL() << "sky pixel " << x << "," << y << " shows but is clipped away";
+    }
+}
+
+// Random rectangles on a 64x64 grid, checked pixel by pixel: the pieces hold exactly the pixels
+// of the rect that no cover reaches, and merging them loses none.
+TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> at(-8, 60), side(0, 40);
+  for (int round = 0; round < 200; ++round) {
+    const SDL_Rect rect{at(random), at(random), side(random), side(random)};
+    std::vector<SDL_Rect> covers(static_cast<size_t>(round % 6));
+    for (SDL_Rect& c : covers) c = {at(random), at(random), side(random), side(random)};
+    std::vector<SDL_Rect> pieces;
+    ASSERT_TRUE(uncoveredPart(rect, covers, pieces, 1000));
+    const std::vector<SDL_Rect> merged = mergePieces(pieces, 3);
+    EXPECT_LE(merged.size(), 3u);
+    for (int y = -8; y < 100; ++y)
+      for (int x = -8; x < 100; ++x) {
+        bool covered = false;
+        for (const SDL_Rect& c : covers) covered = covered || inside(x, y, c);
+        const bool shows = inside(x, y, rect) && !covered;
+        int holders = 0;
+        for (const SDL_Rect& p : pieces) holders += inside(x, y, p);
+        bool kept = false;
+        for (const SDL_Rect& m : merged) kept = kept || inside(x, y, m);
+        ASSERT_EQ(holders, shows ? 1 : 0) << "round " << round << ", pixel " << x << "," << y;
+        if (shows) {
+          ASSERT_TRUE(kept) << "round " << round << ": merging lost pixel " << x << "," << y;
+        }
+      }
+  }
+}
+
+}  // namespace
+}  // namespace rb::test

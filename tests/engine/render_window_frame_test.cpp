@@ -1,0 +1,138 @@
+// A window's frame is held until it is shown: what opaque draws hide is skipped and neighbours
+// sharing a texture go to SDL together. The picture must be the one drawn call by call.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/pixel_check.h"
+
+namespace rb {
+namespace {
+
+using test::pixelNear;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+SpriteDef filled(const char* name, Vec2 size, Color fill) {
+  SpriteDef s;
+  s.name = name;
+  s.size = size;
+  s.shapes.push_back(makeRect({size.x / 2, size.y / 2}, size, fill));
+  return s;
+}
+
+SpriteDef disc() {
+  SpriteDef s;
+  s.name = "dot";
+  s.size = {1, 1};
+  s.shapes.push_back(makeCircle({0.5f, 0.5f}, 0.45f, {1, 0.8f, 0.2f, 1}));
+  return s;
+}
+
+class WindowFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
+    window_ = SDL_CreateWindow("window frame test", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    setLogEcho(false);
+    RendererOptions options;
+    options.vsync = false;
+    r_ = Renderer2D::createForWindow(window_, options);
+    ASSERT_NE(r_, nullptr);
+    r_->setView({0, 0}, 4.5f);  // 20 px per unit, world (0, 0) at (160, 90)
+  }
+  void TearDown() override {
+    r_.reset();
+    setLogEcho(true);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  // The whole frame drawn so far (sent to SDL first).
+  std::vector<Rgba8> pixels() const {
+    r_->readPixel(0, 0);
+    std::vector<Rgba8> out(static_cast<size_t>(kWidth) * kHeight);
+    EXPECT_EQ(SDL_RenderReadPixels(r_->sdlRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), kWidth * 4), 0)
+        << SDL_GetError();
+    return out;
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Renderer2D> r_;
+};
+
+// A sky over the whole view, a static layer of ground and see-through squares, a half-hidden
+// opaque block, forty dots of one texture, a translucent veil, a panel and a label.
+TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
+  const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
+  const SpriteDef ground = filled("ground", {20, 3}, {0.4f, 0.3f, 0.2f, 1});
+  const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
+  const SpriteDef block = filled("block", {3, 3}, {0.8f, 0.1f, 0.1f, 1});
+  const SpriteDef dot = disc();
+  std::vector<LayerSprite> layer = {{&ground, Affine2::fromTrs({0, -3}, 0, {1, 1})}};
+  for (int i = 0; i < 4; ++i) layer.push_back({&glass, Affine2::fromTrs({-6.0f + 4 * i, 1.5f}, 0, {1, 1})});
+  const auto drawFrame = [&] {
+    r_->beginFrame({0, 0, 0, 1});
+    r_->drawSprite(sky, Affine2::fromTrs({0, 0}, 0, {1, 1}));
+    r_->drawStaticLayer(1, 42, layer, std::nullopt);
+    r_->drawSprite(block, Affine2::fromTrs({5, -3}, 0, {1, 1}));
+    // Overlapping, each its own tint: their order shows.
+    for (int i = 0; i < 40; ++i)
+      r_->drawSprite(dot, Affine2::fromTrs({-7.5f + 0.4f * i, 0.8f * static_cast<float>(i % 5) - 2}, 10.0f * i, {1, 1}),
+                     {1.0f - 0.02f * i, 0.3f + 0.015f * i, 0.5f, 0.9f});
+    r_->drawSprite(block, Affine2::fromTrs({-5, 3}, 0, {1, 1}), {1, 1, 1, 0.4f});
+    r_->drawRoundedRect({200, 10, 100, 40}, 8, {0.1f, 0.1f, 0.1f, 0.8f}, Shadow{});
+    TextStyle style;
+    style.size = 16;
+    r_->drawText("Round 1", style, {210, 20});
+  };
+  // The layer waits for a steady scale before it builds its tiles.
+  for (int i = 0; i < 4; ++i) {
+    drawFrame();
+    r_->endFrame();
+  }
+  drawFrame();
+  const std::vector<Rgba8> held = pixels();
+  r_->endFrame();
+  const RenderStats stats = r_->stats();
+  ASSERT_GT(stats.layerTilesBuilt, 0) << "the layer was drawn sprite by sprite";
+  EXPECT_GT(stats.windowDrawsHidden, 0) << "the clear under the sky at least";
+  EXPECT_LT(stats.windowDrawCalls + stats.windowDrawsHidden, stats.windowDraws) << "the forty dots share calls";
+
+  r_->setDrawCulling(false);
+  r_->setDrawBatching(false);
+  drawFrame();
+  const std::vector<Rgba8> reference = pixels();
+  r_->endFrame();
+  EXPECT_EQ(r_->stats().windowDrawsHidden, 0);
+  EXPECT_EQ(r_->stats().windowDrawCalls, r_->stats().windowDraws);
+  ASSERT_EQ(held.size(), reference.size());
+  int differ = 0;
+  for (size_t i = 0; i < held.size(); ++i) differ += !pixelNear(held[i], reference[i], 0);
+  EXPECT_EQ(differ, 0) << "pixels that differ from the frame drawn call by call";
+}
+
+// Half-transparent tiles over a red block: the block must still show through, pink.
+TEST_F(WindowFrame, AHalfTransparentTileNeverHidesWhatIsBehindIt) {
+  const SpriteDef red = filled("red", {4, 4}, {1, 0, 0, 1});
+  const SpriteDef veil = filled("veil", {16, 9}, {1, 1, 1, 0.5f});
+  const std::vector<LayerSprite> layer(4, LayerSprite{&veil, Affine2::fromTrs({0, 0}, 0, {1, 1})});
+  for (int i = 0; i < 5; ++i) {
+    r_->beginFrame({0, 0, 1, 1});
+    r_->drawSprite(red, Affine2::fromTrs({0, 0}, 0, {1, 1}));
+    r_->drawStaticLayer(7, 1, layer, std::nullopt);
+    if (i < 4) r_->endFrame();
+  }
+  // Four layers of half white over red: 1 - 0.5^4 of white.
+  const Rgba8 pink{255, 239, 239, 255};
+  EXPECT_TRUE(pixelNear(r_->readPixel(160, 90), pink, 3)) << "the block under the veil";
+  const Rgba8 paleBlue{239, 239, 255, 255};
+  EXPECT_TRUE(pixelNear(r_->readPixel(10, 10), paleBlue, 3)) << "the background under the veil";
+  r_->endFrame();
+  EXPECT_GT(r_->stats().layerTilesBuilt, 0);
+}
+
+}  // namespace
+}  // namespace rb
