@@ -54,7 +54,8 @@ def mix(a, b, t):
 
 def sky(key, p, rnd):
     w, h = 36.0, 16.0
-    n = 12
+    # The sky is stretched about 3.5 times up: with fewer bands each step shows as a line.
+    n = 48
     bh = h / n
     s = [rect((0, h / 2 - bh * (i + 0.5)), (w, bh + 0.02), mix(p["sky"][0], p["sky"][1], i / (n - 1))) for i in range(n)]
     if key == "nightcastle":
