@@ -25,7 +25,9 @@
 //
 // Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
 // seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
-// step on each side, heap in use and resident memory before and after the fight.
+// step on each side, heap in use and resident memory before and after the fight. BM_FightOfN
+// also counts Box2D's time-of-impact events and sweeps on each side and how far apart the two
+// worlds' fighters are, and prints the contacts and events of each kind of pair at the end.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -60,6 +62,10 @@
 #include "engine/tween/TweenModule.h"
 #include "fight/BOT.h"
 #include "fight/Stats.h"
+#include "fight/WeaponMain.h"
+
+// Box2D's own count of time-of-impact sweeps (b2TimeOfImpact calls), kept by the library.
+extern int32 b2_toiCalls;
 
 namespace {
 
@@ -631,6 +637,65 @@ int bullets(b2World& w) {
   return n;
 }
 
+// What the contacts of a world are between, by the game's roles of their bodies: the arena (static),
+// a fighter's part, a weapon; a weapon with its own holder's parts apart from other fighters'.
+enum PairKind { kPartPart, kPartArena, kWeaponOwnPart, kWeaponOtherPart, kWeaponWeapon, kWeaponArena, kOtherPair,
+                kPairKinds };
+constexpr const char* kPairNames[kPairKinds] = {"part-part",        "part-arena",    "weapon-own part", "weapon-other part",
+                                                "weapon-weapon",    "weapon-arena",  "other"};
+
+struct Role {
+  enum Kind { Arena, Part, Weapon, Other } kind = Other;
+  const GameObject* fighter = nullptr;  // a part's fighter, a weapon's holder (null: free)
+};
+
+// The roles of the fight's bodies now (a weapon's holder changes as it is dropped and taken).
+std::unordered_map<const b2Body*, Role> rolesOf(b2World& fight) {
+  std::unordered_map<const b2Body*, Role> roles;
+  for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
+    Role r;
+    const auto* rb = reinterpret_cast<const RigidBody2D*>(b->GetUserData().pointer);
+    if (b->GetType() == b2_staticBody) {
+      r.kind = Role::Arena;
+    } else if (rb && rb->ignoreOwnRoot) {
+      r.kind = Role::Part;
+      r.fighter = rb->gameObject()->root();
+    } else if (const auto* w = rb ? rb->gameObject()->getComponent<WeaponMain>() : nullptr) {
+      r.kind = Role::Weapon;
+      if (GameObject* holder = w->player.get()) r.fighter = holder->root();
+    }
+    roles[b] = r;
+  }
+  return roles;
+}
+
+PairKind pairKind(const Role& a, const Role& b) {
+  if (a.kind > b.kind) return pairKind(b, a);
+  if (a.kind == Role::Part && b.kind == Role::Part) return kPartPart;
+  if (a.kind == Role::Arena && b.kind == Role::Part) return kPartArena;
+  if (a.kind == Role::Arena && b.kind == Role::Weapon) return kWeaponArena;
+  if (a.kind == Role::Part && b.kind == Role::Weapon) return a.fighter == b.fighter ? kWeaponOwnPart : kWeaponOtherPart;
+  if (a.kind == Role::Weapon && b.kind == Role::Weapon) return kWeaponWeapon;
+  return kOtherPair;
+}
+
+// Per kind of pair, summed over the steps: contacts, those touching, their time-of-impact events.
+struct PairTally {
+  double contacts[kPairKinds] = {}, touching[kPairKinds] = {}, toi[kPairKinds] = {};
+  // `original` gives the fight's body for a body of `w` (itself in the fight's own world).
+  template <class Original>
+  void add(b2World& w, const std::unordered_map<const b2Body*, Role>& roles, Original original) {
+    for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) {
+      const auto a = roles.find(original(c->GetFixtureA()->GetBody()));
+      const auto b = roles.find(original(c->GetFixtureB()->GetBody()));
+      const PairKind k = a == roles.end() || b == roles.end() ? kOtherPair : pairKind(a->second, b->second);
+      contacts[k] += 1;
+      touching[k] += c->IsTouching();
+      toi[k] += c->*ContactCounts::toiCount;
+    }
+  }
+};
+
 // The bare world keeps to the fight's bodies: a body the fight removed (a fallen fighter's parts)
 // is removed from the copy as well, and a weapon's copy takes on the bullet flag the fight gives
 // the weapon for its speed, so both worlds do the same continuous-collision sweeps.
@@ -652,6 +717,8 @@ void followBodies(b2World& fight, BareWorld& bare) {
 
 // Per-step costs of each size, every repetition, for the growth printed at the end.
 std::map<int, std::vector<double>> g_fightUsPerStep, g_ratio;
+// The contacts by kind of pair of each size's last repetition (the same in every one), fight and bare.
+std::map<int, std::pair<PairTally, PairTally>> g_pairs;
 
 // A 60-second fight of N fighters, step for step beside the bare Box2D world of the same
 // bodies replaying the fight's steering (as "bare" in the five-fighter fight).
@@ -668,9 +735,10 @@ void BM_FightOfN(benchmark::State& state) {
   }
   WorldSize size;
   double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
-  double toiSum = 0, bareToiSum = 0, fixtureCount = 0;
+  double toiSum = 0, bareToiSum = 0, sweepSum = 0, bareSweepSum = 0, driftSum = 0, fixtureCount = 0;
   int steps = 0, alive = 0;
   BareRun bare;
+  PairTally fightPairs, barePairs;
   for (auto _ : state) {
     takeLogLines();
     std::unique_ptr<Engine> e = loadFight(arena, error);
@@ -701,25 +769,48 @@ void BM_FightOfN(benchmark::State& state) {
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     double wall = 0;
     fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = toiSum = bareToiSum = 0;
+    sweepSum = bareSweepSum = driftSum = 0;
+    fightPairs = barePairs = PairTally{};
     fixtureCount = size.fixtures;
     for (int frame = 0; frame < kFrames; ++frame) {
       const int before = counter.steps;
+      const int sweeps0 = b2_toiCalls;
       const double w0 = wallSeconds(), c0 = threadCpuSeconds();
       e->runFrame(kFrame);
       fightCpu += threadCpuSeconds() - c0;
       wall += wallSeconds() - w0;
+      sweepSum += b2_toiCalls - sweeps0;
       const int ran = counter.steps - before;
       if (ran == 0) continue;
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
       toiSum += toiEvents(world);
+      const auto roles = rolesOf(world);
+      fightPairs.add(world, roles, [](const b2Body* b) { return b; });
       followBodies(world, bare.w);
       for (int s = before; s < counter.steps; ++s) {
+        const int bareSweeps0 = b2_toiCalls;
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(bare.w, log->steps.at(static_cast<size_t>(s)));
         bare.account(rc0, threadCpuSeconds(), r0, wallSeconds());
+        bareSweepSum += b2_toiCalls - bareSweeps0;
         bareToiSum += toiEvents(*bare.w.world);
       }
+      std::unordered_map<const b2Body*, const b2Body*> originals;
+      for (const auto& [original, copy] : bare.w.copies) originals[copy] = original;
+      barePairs.add(*bare.w.world, roles, [&](const b2Body* b) {
+        const auto it = originals.find(b);
+        return it == originals.end() ? nullptr : it->second;
+      });
+      // Where the bare world's fighters are against the fight's (the replay steers by velocity).
+      double apart = 0;
+      int compared = 0;
+      for (size_t i = 0; i < torsos.size(); ++i)
+        if (const b2Body* copy = bare.w.torsos[i]) {  // gone with its fight body
+          apart += (torsos[i]->GetPosition() - copy->GetPosition()).Length();
+          ++compared;
+        }
+      if (compared) driftSum += apart / compared;
       contacts += world.GetContactCount() * ran;
       bare.contacts += bare.w.world->GetContactCount() * ran;
       bulletSum += bullets(world) * ran;
@@ -750,9 +841,13 @@ void BM_FightOfN(benchmark::State& state) {
   c["fixtures"] = fixtureCount;
   c["toi_events_per_step"] = toiSum * per * 1e-6;
   c["toi_events_bare_per_step"] = bareToiSum * per * 1e-6;
+  c["sweeps_per_step"] = sweepSum * per * 1e-6;
+  c["sweeps_bare_per_step"] = bareSweepSum * per * 1e-6;
+  c["torso_apart_m"] = driftSum * per * 1e-6;
   c["alive_end"] = alive;
   g_fightUsPerStep[n].push_back(fightCpu * per);
   g_ratio[n].push_back(fightCpu / bare.cpu);
+  g_pairs[n] = {fightPairs, barePairs};
 }
 BENCHMARK(BM_FightOfN)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -774,5 +869,15 @@ int main(int argc, char** argv) {
   for (const auto& [n, v] : g_fightUsPerStep)
     std::printf("fight of %d: %.1f us per step (x%.2f the fight of 5), fight / bare %.2f\n", n, median(v),
                 at5 > 0 ? median(v) / at5 : 0, median(g_ratio[n]));
+  // Per step, fight / bare: contacts (of them touching), time-of-impact events.
+  for (const auto& [n, tallies] : g_pairs) {
+    const PairTally& f = tallies.first;
+    const PairTally& b = tallies.second;
+    std::printf("fight of %d, per step, fight / bare: contacts (touching), time-of-impact events\n", n);
+    for (int k = 0; k < kPairKinds; ++k)
+      std::printf("  %-18s %7.1f (%5.1f) / %7.1f (%5.1f)   %5.2f / %5.2f\n", kPairNames[k], f.contacts[k] / kSteps,
+                  f.touching[k] / kSteps, b.contacts[k] / kSteps, b.touching[k] / kSteps, f.toi[k] / kSteps,
+                  b.toi[k] / kSteps);
+  }
   return 0;
 }
