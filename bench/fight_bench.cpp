@@ -11,17 +11,18 @@
 // index per fighter for the own-root rule, category/mask bits for the layer matrix. Only the
 // fighters' "_BodyMain" bodies are steered, by setting their velocity every step:
 // - "bare": with the velocity the fight's body had in the same step (read after every bot's
-//   decision), so the ragdolls go where the fight's went, without any game;
+//   decision) plus what takes it back to where that body was, so the ragdolls go where the
+//   fight's went, without any game. It is copied from this fight's own world and keeps to its
+//   bodies (the parts the fight removes go), bullet flags and masses step by step;
 // - "steered": on its own, toward a point wandering about the middle of the floor, as the
-//   physics benchmark's arena is steered.
+//   physics benchmark's arena is steered, with every body and flag as loaded.
 // fight / bare is what everything that is not physics costs, plus whatever physics the game
-// adds (hits knock bodies and weapons about; the dead fall apart and go). Box2D's own profile
-// times the Box2D step inside the fight as well: fight / that is the engine's share alone.
+// adds (hits knock bodies and weapons about, throws and pick-ups). Box2D's own profile times the
+// Box2D step inside the fight as well: fight / that is the engine's share alone.
 //
 // BM_FightOfN plays the same fight with 5, 10, 20 and 50 fighters (BotArena's line-up repeated
-// side by side) beside one bare world copied from that fight's own world, which also drops the
-// bodies the fight removes and takes on the bullet flags the fight gives its weapons; at the
-// end it prints each size's cost per step against the fight of 5.
+// side by side) beside one bare world replaying it as "bare" does; at the end it prints each
+// size's cost per step against the fight of 5.
 //
 // Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
 // seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
@@ -322,10 +323,13 @@ b2Vec2 steering(int fighter, int step, b2Vec2 at) {
   return v;
 }
 
-// What each fighter's body moves at when Box2D steps: read in the last fixedUpdate of the step
-// (this component is made after the scene, so it runs after every Controll), after every bot
-// decision, speed limit and knock-back. A fighter gone reads NaN.
-using Steering = std::vector<b2Vec2>;
+// Where each fighter's body is and what it moves at when Box2D steps: read in the last
+// fixedUpdate of the step (this component is made after the scene, so it runs after every
+// Controll), after every bot decision, speed limit and knock-back. A fighter gone reads NaN.
+struct Drive {
+  b2Vec2 position, velocity;
+};
+using Steering = std::vector<Drive>;
 
 class SteeringLog : public Component {
   RB_COMPONENT(SteeringLog)
@@ -333,12 +337,12 @@ public:
   std::vector<Handle<RigidBody2D>> bodies;
   std::vector<Steering> steps;
   void fixedUpdate() override {
-    Steering s(bodies.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-      const RigidBody2D* b = bodies[i].get();
-      const Vec2 v = b ? b->getVelocity() : Vec2{NAN, NAN};
-      s[i] = {v.x, v.y};
-    }
+    Steering s(bodies.size(), Drive{{NAN, NAN}, {NAN, NAN}});
+    for (size_t i = 0; i < s.size(); ++i)
+      if (const RigidBody2D* b = bodies[i].get(); b && b->box2dBody()) {
+        const Vec2 v = b->getVelocity();
+        s[i] = {b->box2dBody()->GetPosition(), {v.x, v.y}};
+      }
     steps.push_back(s);
   }
 };
@@ -353,10 +357,14 @@ void stepSteered(BareWorld& w) {
 }
 
 // The bare world steered as the fight's fighters were in the same step: each body gets the
-// velocity its fighter had, so the bodies go where the fight's went, without any game.
+// velocity its fighter had, and makes up in this step for how far it has strayed from where that
+// fighter was (the joints and contacts answer differently without the game's knocks, throws and
+// pick-ups, and by velocity alone the bodies drifted metres apart), so the bodies go where the
+// fight's went, without any game.
 void stepReplayed(BareWorld& w, const Steering& s) {
   for (size_t i = 0; i < w.torsos.size(); ++i)
-    if (w.torsos[i] && std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
+    if (b2Body* t = w.torsos[i]; t && std::isfinite(s[i].velocity.x))
+      t->SetLinearVelocity(s[i].velocity + (1.0f / kStep) * (s[i].position - t->GetPosition()));
   ++w.steps;
   w.world->Step(kStep, 8, 3);
 }
@@ -394,6 +402,17 @@ const Template& bareTemplate() {
   static const Template t = makeTemplate(Arena{});
   return t;
 }
+
+// The Box2D bodies of the logged fighters' bodies, in the log's order.
+std::vector<const b2Body*> torsosOf(PhysicsWorld& physics, const SteeringLog& log) {
+  std::vector<const b2Body*> torsos;
+  for (const auto& body : log.bodies)
+    for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+      if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+  return torsos;
+}
+
+void followBodies(b2World& fight, BareWorld& bare);
 
 // ---------------------------------------------------------------- the benchmark
 
@@ -442,10 +461,20 @@ void BM_FiveFighterFight(benchmark::State& state) {
     for (const std::string& name : kFiveFighters)
       log->bodies.emplace_back(e->find(name + "/_BodyMain")->getComponent<RigidBody2D>());
     log->steps.reserve(kSteps + 8);
-    replayed = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
+    // The replay is copied from this fight's own world, so it can keep to the fight's bodies,
+    // bullet flags and masses step by step; the self-steered world keeps them as loaded.
+    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+    physics.prepare();
+    const std::vector<const b2Body*> ownTorsos = torsosOf(physics, *log);
+    EngineFilter filter(physics.settings());
+    replayed = BareRun{copyWorld(physics.box2d(), std::ref(filter), ownTorsos)};
+    if (ownTorsos.size() != kFiveFighters.size()) {
+      state.SkipWithError("not every fighter's body found in Box2D");
+      return;
+    }
     steered = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
     heapLoaded = heapInUseMiB();  // the bare worlds' contacts still count in the growth
-    b2World& world = PhysicsWorld::of(e->activeScene()).box2d();
+    b2World& world = physics.box2d();
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     engineSize = WorldSize{};
     fightCpu = fightWall = bodySum = contacts = awake = fightBox2dMs = fightToiMs = 0;
@@ -462,6 +491,7 @@ void BM_FiveFighterFight(benchmark::State& state) {
       // At 1/60 s a frame runs at most one 0.02 s step, so the profile is that step's.
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
+      followBodies(world, replayed.w);
       for (int s = before; s < counter.steps; ++s) {
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(replayed.w, log->steps.at(static_cast<size_t>(s)));
@@ -697,14 +727,20 @@ struct PairTally {
 };
 
 // The bare world keeps to the fight's bodies: a body the fight removed (a fallen fighter's parts)
-// is removed from the copy as well, and a weapon's copy takes on the bullet flag the fight gives
-// the weapon for its speed, so both worlds do the same continuous-collision sweeps.
+// is removed from the copy as well, a weapon's copy takes on the bullet flag the fight gives
+// the weapon for its speed, so both worlds do the same continuous-collision sweeps, and a body's
+// copy the mass the fight gives it (a fighter steered by the stick weighs twice as much).
 void followBodies(b2World& fight, BareWorld& bare) {
   std::unordered_map<const b2Body*, b2Body*> live;
   for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
     auto it = bare.copies.find(b);
     if (it == bare.copies.end()) continue;
     it->second->SetBullet(b->IsBullet());
+    if (b->GetType() == b2_dynamicBody && b->GetMass() != it->second->GetMass()) {  // a fighter's weight
+      b2MassData m;
+      b->GetMassData(&m);
+      it->second->SetMassData(&m);
+    }
     live.insert(*it);
     bare.copies.erase(it);
   }
@@ -754,10 +790,7 @@ void BM_FightOfN(benchmark::State& state) {
     // the copy can take on the bullet flag the fight gives its body in every step.
     PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
     physics.prepare();
-    std::vector<const b2Body*> torsos;
-    for (const auto& body : log->bodies)
-      for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
-        if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+    const std::vector<const b2Body*> torsos = torsosOf(physics, *log);
     EngineFilter filter(physics.settings());
     bare = BareRun{copyWorld(physics.box2d(), std::ref(filter), torsos)};
     size = sizeOf(*bare.w.world);
