@@ -73,7 +73,9 @@ namespace {
 using namespace rb;
 
 constexpr const char* kScene = "BotArena";
-constexpr uint64_t kSeed = 20240611;
+// The fight's seed; `--fight_seed=N` plays another fight (one fight is one course of events: a
+// change to the physics gives another, so its cost is best judged over several).
+uint64_t g_seed = 20240611;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 3600;  // 60 s of game time
 constexpr int kSteps = 3000;   // 60 s / 0.02 s
@@ -137,7 +139,7 @@ struct Arena {
 
 // A fresh engine with the arena loaded, set up as the sim subcommand does.
 std::unique_ptr<Engine> loadFight(const Arena& arena, std::string& error) {
-  auto e = std::make_unique<Engine>(EngineConfig{"", kSeed});
+  auto e = std::make_unique<Engine>(EngineConfig{"", g_seed});
   e->addModule(std::make_unique<TweenModule>());
   PhysicsWorld::setDefaultSettings(gameLayers(*e));
   const bool loaded = arena.json.empty() ? e->loadSceneNow(arena.scene, &error)
@@ -894,6 +896,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--fight_seed=", 0) != 0) continue;
+    g_seed = std::stoull(arg.substr(13));
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
