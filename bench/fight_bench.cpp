@@ -11,21 +11,24 @@
 // index per fighter for the own-root rule, category/mask bits for the layer matrix. Only the
 // fighters' "_BodyMain" bodies are steered, by setting their velocity every step:
 // - "bare": with the velocity the fight's body had in the same step (read after every bot's
-//   decision), so the ragdolls go where the fight's went, without any game;
+//   decision) plus what takes it back to where that body was, so the ragdolls go where the
+//   fight's went, without any game. It is copied from this fight's own world and keeps to its
+//   bodies (the parts the fight removes go), bullet flags and masses step by step;
 // - "steered": on its own, toward a point wandering about the middle of the floor, as the
-//   physics benchmark's arena is steered.
+//   physics benchmark's arena is steered, with every body and flag as loaded.
 // fight / bare is what everything that is not physics costs, plus whatever physics the game
-// adds (hits knock bodies and weapons about; the dead fall apart and go). Box2D's own profile
-// times the Box2D step inside the fight as well: fight / that is the engine's share alone.
+// adds (hits knock bodies and weapons about, throws and pick-ups). Box2D's own profile times the
+// Box2D step inside the fight as well: fight / that is the engine's share alone.
 //
 // BM_FightOfN plays the same fight with 5, 10, 20 and 50 fighters (BotArena's line-up repeated
-// side by side) beside one bare world copied from that fight's own world, which also drops the
-// bodies the fight removes and takes on the bullet flags the fight gives its weapons; at the
-// end it prints each size's cost per step against the fight of 5.
+// side by side) beside one bare world replaying it as "bare" does; at the end it prints each
+// size's cost per step against the fight of 5.
 //
 // Counters (thread CPU time unless named wall or box2d, which are wall clock): fight and bare
 // seconds, their ratios, the real-time factor, the world's size, contacts and awake bodies per
-// step on each side, heap in use and resident memory before and after the fight.
+// step on each side, heap in use and resident memory before and after the fight. BM_FightOfN
+// also counts Box2D's time-of-impact events and sweeps on each side and how far apart the two
+// worlds' fighters are, and prints the contacts and events of each kind of pair at the end.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -60,13 +63,19 @@
 #include "engine/tween/TweenModule.h"
 #include "fight/BOT.h"
 #include "fight/Stats.h"
+#include "fight/WeaponMain.h"
+
+// Box2D's own count of time-of-impact sweeps (b2TimeOfImpact calls), kept by the library.
+extern int32 b2_toiCalls;
 
 namespace {
 
 using namespace rb;
 
 constexpr const char* kScene = "BotArena";
-constexpr uint64_t kSeed = 20240611;
+// The fight's seed; `--fight_seed=N` plays another fight (one fight is one course of events: a
+// change to the physics gives another, so its cost is best judged over several).
+uint64_t g_seed = 20240611;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 3600;  // 60 s of game time
 constexpr int kSteps = 3000;   // 60 s / 0.02 s
@@ -130,7 +139,7 @@ struct Arena {
 
 // A fresh engine with the arena loaded, set up as the sim subcommand does.
 std::unique_ptr<Engine> loadFight(const Arena& arena, std::string& error) {
-  auto e = std::make_unique<Engine>(EngineConfig{"", kSeed});
+  auto e = std::make_unique<Engine>(EngineConfig{"", g_seed});
   e->addModule(std::make_unique<TweenModule>());
   PhysicsWorld::setDefaultSettings(gameLayers(*e));
   const bool loaded = arena.json.empty() ? e->loadSceneNow(arena.scene, &error)
@@ -316,10 +325,13 @@ b2Vec2 steering(int fighter, int step, b2Vec2 at) {
   return v;
 }
 
-// What each fighter's body moves at when Box2D steps: read in the last fixedUpdate of the step
-// (this component is made after the scene, so it runs after every Controll), after every bot
-// decision, speed limit and knock-back. A fighter gone reads NaN.
-using Steering = std::vector<b2Vec2>;
+// Where each fighter's body is and what it moves at when Box2D steps: read in the last
+// fixedUpdate of the step (this component is made after the scene, so it runs after every
+// Controll), after every bot decision, speed limit and knock-back. A fighter gone reads NaN.
+struct Drive {
+  b2Vec2 position, velocity;
+};
+using Steering = std::vector<Drive>;
 
 class SteeringLog : public Component {
   RB_COMPONENT(SteeringLog)
@@ -327,12 +339,12 @@ public:
   std::vector<Handle<RigidBody2D>> bodies;
   std::vector<Steering> steps;
   void fixedUpdate() override {
-    Steering s(bodies.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-      const RigidBody2D* b = bodies[i].get();
-      const Vec2 v = b ? b->getVelocity() : Vec2{NAN, NAN};
-      s[i] = {v.x, v.y};
-    }
+    Steering s(bodies.size(), Drive{{NAN, NAN}, {NAN, NAN}});
+    for (size_t i = 0; i < s.size(); ++i)
+      if (const RigidBody2D* b = bodies[i].get(); b && b->box2dBody()) {
+        const Vec2 v = b->getVelocity();
+        s[i] = {b->box2dBody()->GetPosition(), {v.x, v.y}};
+      }
     steps.push_back(s);
   }
 };
@@ -347,10 +359,14 @@ void stepSteered(BareWorld& w) {
 }
 
 // The bare world steered as the fight's fighters were in the same step: each body gets the
-// velocity its fighter had, so the bodies go where the fight's went, without any game.
+// velocity its fighter had, and makes up in this step for how far it has strayed from where that
+// fighter was (the joints and contacts answer differently without the game's knocks, throws and
+// pick-ups, and by velocity alone the bodies drifted metres apart), so the bodies go where the
+// fight's went, without any game.
 void stepReplayed(BareWorld& w, const Steering& s) {
   for (size_t i = 0; i < w.torsos.size(); ++i)
-    if (w.torsos[i] && std::isfinite(s[i].x)) w.torsos[i]->SetLinearVelocity(s[i]);
+    if (b2Body* t = w.torsos[i]; t && std::isfinite(s[i].velocity.x))
+      t->SetLinearVelocity(s[i].velocity + (1.0f / kStep) * (s[i].position - t->GetPosition()));
   ++w.steps;
   w.world->Step(kStep, 8, 3);
 }
@@ -388,6 +404,17 @@ const Template& bareTemplate() {
   static const Template t = makeTemplate(Arena{});
   return t;
 }
+
+// The Box2D bodies of the logged fighters' bodies, in the log's order.
+std::vector<const b2Body*> torsosOf(PhysicsWorld& physics, const SteeringLog& log) {
+  std::vector<const b2Body*> torsos;
+  for (const auto& body : log.bodies)
+    for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+      if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+  return torsos;
+}
+
+void followBodies(b2World& fight, BareWorld& bare);
 
 // ---------------------------------------------------------------- the benchmark
 
@@ -436,10 +463,20 @@ void BM_FiveFighterFight(benchmark::State& state) {
     for (const std::string& name : kFiveFighters)
       log->bodies.emplace_back(e->find(name + "/_BodyMain")->getComponent<RigidBody2D>());
     log->steps.reserve(kSteps + 8);
-    replayed = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
+    // The replay is copied from this fight's own world, so it can keep to the fight's bodies,
+    // bullet flags and masses step by step; the self-steered world keeps them as loaded.
+    PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
+    physics.prepare();
+    const std::vector<const b2Body*> ownTorsos = torsosOf(physics, *log);
+    EngineFilter filter(physics.settings());
+    replayed = BareRun{copyWorld(physics.box2d(), std::ref(filter), ownTorsos)};
+    if (ownTorsos.size() != kFiveFighters.size()) {
+      state.SkipWithError("not every fighter's body found in Box2D");
+      return;
+    }
     steered = BareRun{copyWorld(*tpl.world.world, nullptr, torsos)};
     heapLoaded = heapInUseMiB();  // the bare worlds' contacts still count in the growth
-    b2World& world = PhysicsWorld::of(e->activeScene()).box2d();
+    b2World& world = physics.box2d();
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     engineSize = WorldSize{};
     fightCpu = fightWall = bodySum = contacts = awake = fightBox2dMs = fightToiMs = 0;
@@ -456,6 +493,7 @@ void BM_FiveFighterFight(benchmark::State& state) {
       // At 1/60 s a frame runs at most one 0.02 s step, so the profile is that step's.
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
+      followBodies(world, replayed.w);
       for (int s = before; s < counter.steps; ++s) {
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(replayed.w, log->steps.at(static_cast<size_t>(s)));
@@ -631,15 +669,80 @@ int bullets(b2World& w) {
   return n;
 }
 
+// What the contacts of a world are between, by the game's roles of their bodies: the arena (static),
+// a fighter's part, a weapon; a weapon with its own holder's parts apart from other fighters'.
+enum PairKind { kPartPart, kPartArena, kWeaponOwnPart, kWeaponOtherPart, kWeaponWeapon, kWeaponArena, kOtherPair,
+                kPairKinds };
+constexpr const char* kPairNames[kPairKinds] = {"part-part",        "part-arena",    "weapon-own part", "weapon-other part",
+                                                "weapon-weapon",    "weapon-arena",  "other"};
+
+struct Role {
+  enum Kind { Arena, Part, Weapon, Other } kind = Other;
+  const GameObject* fighter = nullptr;  // a part's fighter, a weapon's holder (null: free)
+};
+
+// The roles of the fight's bodies now (a weapon's holder changes as it is dropped and taken).
+std::unordered_map<const b2Body*, Role> rolesOf(b2World& fight) {
+  std::unordered_map<const b2Body*, Role> roles;
+  for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
+    Role r;
+    const auto* rb = reinterpret_cast<const RigidBody2D*>(b->GetUserData().pointer);
+    if (b->GetType() == b2_staticBody) {
+      r.kind = Role::Arena;
+    } else if (rb && rb->ignoreOwnRoot) {
+      r.kind = Role::Part;
+      r.fighter = rb->gameObject()->root();
+    } else if (const auto* w = rb ? rb->gameObject()->getComponent<WeaponMain>() : nullptr) {
+      r.kind = Role::Weapon;
+      if (GameObject* holder = w->player.get()) r.fighter = holder->root();
+    }
+    roles[b] = r;
+  }
+  return roles;
+}
+
+PairKind pairKind(const Role& a, const Role& b) {
+  if (a.kind > b.kind) return pairKind(b, a);
+  if (a.kind == Role::Part && b.kind == Role::Part) return kPartPart;
+  if (a.kind == Role::Arena && b.kind == Role::Part) return kPartArena;
+  if (a.kind == Role::Arena && b.kind == Role::Weapon) return kWeaponArena;
+  if (a.kind == Role::Part && b.kind == Role::Weapon) return a.fighter == b.fighter ? kWeaponOwnPart : kWeaponOtherPart;
+  if (a.kind == Role::Weapon && b.kind == Role::Weapon) return kWeaponWeapon;
+  return kOtherPair;
+}
+
+// Per kind of pair, summed over the steps: contacts, those touching, their time-of-impact events.
+struct PairTally {
+  double contacts[kPairKinds] = {}, touching[kPairKinds] = {}, toi[kPairKinds] = {};
+  // `original` gives the fight's body for a body of `w` (itself in the fight's own world).
+  template <class Original>
+  void add(b2World& w, const std::unordered_map<const b2Body*, Role>& roles, Original original) {
+    for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) {
+      const auto a = roles.find(original(c->GetFixtureA()->GetBody()));
+      const auto b = roles.find(original(c->GetFixtureB()->GetBody()));
+      const PairKind k = a == roles.end() || b == roles.end() ? kOtherPair : pairKind(a->second, b->second);
+      contacts[k] += 1;
+      touching[k] += c->IsTouching();
+      toi[k] += c->*ContactCounts::toiCount;
+    }
+  }
+};
+
 // The bare world keeps to the fight's bodies: a body the fight removed (a fallen fighter's parts)
-// is removed from the copy as well, and a weapon's copy takes on the bullet flag the fight gives
-// the weapon for its speed, so both worlds do the same continuous-collision sweeps.
+// is removed from the copy as well, a weapon's copy takes on the bullet flag the fight gives
+// the weapon for its speed, so both worlds do the same continuous-collision sweeps, and a body's
+// copy the mass the fight gives it (a fighter steered by the stick weighs twice as much).
 void followBodies(b2World& fight, BareWorld& bare) {
   std::unordered_map<const b2Body*, b2Body*> live;
   for (b2Body* b = fight.GetBodyList(); b; b = b->GetNext()) {
     auto it = bare.copies.find(b);
     if (it == bare.copies.end()) continue;
     it->second->SetBullet(b->IsBullet());
+    if (b->GetType() == b2_dynamicBody && b->GetMass() != it->second->GetMass()) {  // a fighter's weight
+      b2MassData m;
+      b->GetMassData(&m);
+      it->second->SetMassData(&m);
+    }
     live.insert(*it);
     bare.copies.erase(it);
   }
@@ -652,6 +755,8 @@ void followBodies(b2World& fight, BareWorld& bare) {
 
 // Per-step costs of each size, every repetition, for the growth printed at the end.
 std::map<int, std::vector<double>> g_fightUsPerStep, g_ratio;
+// The contacts by kind of pair of each size's last repetition (the same in every one), fight and bare.
+std::map<int, std::pair<PairTally, PairTally>> g_pairs;
 
 // A 60-second fight of N fighters, step for step beside the bare Box2D world of the same
 // bodies replaying the fight's steering (as "bare" in the five-fighter fight).
@@ -668,9 +773,10 @@ void BM_FightOfN(benchmark::State& state) {
   }
   WorldSize size;
   double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
-  double toiSum = 0, bareToiSum = 0, fixtureCount = 0;
+  double toiSum = 0, bareToiSum = 0, sweepSum = 0, bareSweepSum = 0, driftSum = 0, fixtureCount = 0;
   int steps = 0, alive = 0;
   BareRun bare;
+  PairTally fightPairs, barePairs;
   for (auto _ : state) {
     takeLogLines();
     std::unique_ptr<Engine> e = loadFight(arena, error);
@@ -686,10 +792,7 @@ void BM_FightOfN(benchmark::State& state) {
     // the copy can take on the bullet flag the fight gives its body in every step.
     PhysicsWorld& physics = PhysicsWorld::of(e->activeScene());
     physics.prepare();
-    std::vector<const b2Body*> torsos;
-    for (const auto& body : log->bodies)
-      for (b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
-        if (reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer) == body.get()) torsos.push_back(b);
+    const std::vector<const b2Body*> torsos = torsosOf(physics, *log);
     EngineFilter filter(physics.settings());
     bare = BareRun{copyWorld(physics.box2d(), std::ref(filter), torsos)};
     size = sizeOf(*bare.w.world);
@@ -701,25 +804,48 @@ void BM_FightOfN(benchmark::State& state) {
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     double wall = 0;
     fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = toiSum = bareToiSum = 0;
+    sweepSum = bareSweepSum = driftSum = 0;
+    fightPairs = barePairs = PairTally{};
     fixtureCount = size.fixtures;
     for (int frame = 0; frame < kFrames; ++frame) {
       const int before = counter.steps;
+      const int sweeps0 = b2_toiCalls;
       const double w0 = wallSeconds(), c0 = threadCpuSeconds();
       e->runFrame(kFrame);
       fightCpu += threadCpuSeconds() - c0;
       wall += wallSeconds() - w0;
+      sweepSum += b2_toiCalls - sweeps0;
       const int ran = counter.steps - before;
       if (ran == 0) continue;
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
       toiSum += toiEvents(world);
+      const auto roles = rolesOf(world);
+      fightPairs.add(world, roles, [](const b2Body* b) { return b; });
       followBodies(world, bare.w);
       for (int s = before; s < counter.steps; ++s) {
+        const int bareSweeps0 = b2_toiCalls;
         const double r0 = wallSeconds(), rc0 = threadCpuSeconds();
         stepReplayed(bare.w, log->steps.at(static_cast<size_t>(s)));
         bare.account(rc0, threadCpuSeconds(), r0, wallSeconds());
+        bareSweepSum += b2_toiCalls - bareSweeps0;
         bareToiSum += toiEvents(*bare.w.world);
       }
+      std::unordered_map<const b2Body*, const b2Body*> originals;
+      for (const auto& [original, copy] : bare.w.copies) originals[copy] = original;
+      barePairs.add(*bare.w.world, roles, [&](const b2Body* b) {
+        const auto it = originals.find(b);
+        return it == originals.end() ? nullptr : it->second;
+      });
+      // Where the bare world's fighters are against the fight's (the replay steers by velocity).
+      double apart = 0;
+      int compared = 0;
+      for (size_t i = 0; i < torsos.size(); ++i)
+        if (const b2Body* copy = bare.w.torsos[i]) {  // gone with its fight body
+          apart += (torsos[i]->GetPosition() - copy->GetPosition()).Length();
+          ++compared;
+        }
+      if (compared) driftSum += apart / compared;
       contacts += world.GetContactCount() * ran;
       bare.contacts += bare.w.world->GetContactCount() * ran;
       bulletSum += bullets(world) * ran;
@@ -750,9 +876,13 @@ void BM_FightOfN(benchmark::State& state) {
   c["fixtures"] = fixtureCount;
   c["toi_events_per_step"] = toiSum * per * 1e-6;
   c["toi_events_bare_per_step"] = bareToiSum * per * 1e-6;
+  c["sweeps_per_step"] = sweepSum * per * 1e-6;
+  c["sweeps_bare_per_step"] = bareSweepSum * per * 1e-6;
+  c["torso_apart_m"] = driftSum * per * 1e-6;
   c["alive_end"] = alive;
   g_fightUsPerStep[n].push_back(fightCpu * per);
   g_ratio[n].push_back(fightCpu / bare.cpu);
+  g_pairs[n] = {fightPairs, barePairs};
 }
 BENCHMARK(BM_FightOfN)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -766,6 +896,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--fight_seed=", 0) != 0) continue;
+    g_seed = std::stoull(arg.substr(13));
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    --i;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -774,5 +912,15 @@ int main(int argc, char** argv) {
   for (const auto& [n, v] : g_fightUsPerStep)
     std::printf("fight of %d: %.1f us per step (x%.2f the fight of 5), fight / bare %.2f\n", n, median(v),
                 at5 > 0 ? median(v) / at5 : 0, median(g_ratio[n]));
+  // Per step, fight / bare: contacts (of them touching), time-of-impact events.
+  for (const auto& [n, tallies] : g_pairs) {
+    const PairTally& f = tallies.first;
+    const PairTally& b = tallies.second;
+    std::printf("fight of %d, per step, fight / bare: contacts (touching), time-of-impact events\n", n);
+    for (int k = 0; k < kPairKinds; ++k)
+      std::printf("  %-18s %7.1f (%5.1f) / %7.1f (%5.1f)   %5.2f / %5.2f\n", kPairNames[k], f.contacts[k] / kSteps,
+                  f.touching[k] / kSteps, b.contacts[k] / kSteps, b.touching[k] / kSteps, f.toi[k] / kSteps,
+                  b.toi[k] / kSteps);
+  }
   return 0;
 }

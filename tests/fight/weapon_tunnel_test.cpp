@@ -1,6 +1,7 @@
 // Continuous collision is switched on only for fast weapons, and no weapon ever passes through a
-// fighter unseen: every weapon of the catalogue, thrown at a fighter's body at the highest speed
-// the fight gives a weapon and at speeds about the switch, touches it on every seeded swing.
+// fighter unseen: every weapon of the catalogue, thrown at a fighter's body at speeds about the
+// switch, at the highest speed the fight gives a weapon and at twice it, free or credited to
+// another fighter, touches it on every seeded swing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/RigidBody2D.h"
 #include "fight/OnWeapon.h"
+#include "fight/Stats.h"
 #include "fight/WeaponMain.h"
 #include "fight/fixtures/FightScene.h"
 
@@ -49,7 +51,9 @@ constexpr float kTopSpeed = 30.0f;
 class WeaponTunnel : public FightSceneTest {
 protected:
   void loadWith(const std::string& weaponPrefab) {
+    // OWNER stands far off: a weapon it threw is still its own for 2 seconds.
     load({{{"prefab", "Fighter"}, {"name", "TARGET"}, {"position", {0, 0}}},
+          {{"prefab", "Fighter"}, {"name", "OWNER"}, {"position", {60, 0}}},
           {{"prefab", weaponPrefab}, {"name", "W"}, {"position", {0, 20}}},
           mainConfig({"TARGET/_BodyMain"})});
     // Kept free: picked up, it would hang from the fighter it is thrown at.
@@ -58,6 +62,8 @@ protected:
     GameObject* target = find("TARGET");
     ASSERT_NE(target, nullptr);
     collectParts(target);
+    // A weapon credited to OWNER hurts: the target must outlast every swing.
+    if (auto* stats = target->getComponent<Stats>()) stats->maxHp = stats->hp = 1e9f;
     weapon_ = find("W");
     ASSERT_NE(weapon_, nullptr);
     probe_ = weapon_->addComponent<TouchProbe>();
@@ -101,9 +107,20 @@ protected:
   // The weapon's centre of mass from 3 units away at `speed` toward a point near the middle of
   // a random shape of a random part, the weapon turned and spinning at random.
   // True when it touched the fighter within the steps it needs to get 2 units past the aim.
-  bool swing(Random& random, float speed) {
+  // With `alone`, only the aimed part can be touched (the others' colliders are off for the
+  // swing), so a weapon that passes through it is not caught by a part behind it.
+  bool swing(Random& random, float speed, bool thrownByOwner, bool alone) {
+    auto* weapon = weapon_->getComponent<WeaponMain>();
+    weapon->lastPlayer.reset();  // a frame without an owner sets the release clock back to 2 s
+    for (Part& p : parts_)
+      for (Collider2D* c : p.body->gameObject()->getComponents<Collider2D>()) c->setEnabled(true);
     settleTarget();
+    if (thrownByOwner) weapon->lastPlayer = find("OWNER/_BodyMain");
     const Part& aimed = parts_[static_cast<size_t>(random.range(0, static_cast<int>(parts_.size())))];
+    if (alone)
+      for (Part& p : parts_)
+        if (&p != &aimed)
+          for (Collider2D* c : p.body->gameObject()->getComponents<Collider2D>()) c->setEnabled(false);
     const Vec2 centre = aimed.centres[static_cast<size_t>(random.range(0, static_cast<int>(aimed.centres.size())))];
     const Vec2 aim = centre + Vec2{random.range(-0.05f, 0.05f), random.range(-0.05f, 0.05f)};
     const float angle = random.range(0.0f, 6.2831853f);
@@ -139,9 +156,16 @@ TEST_F(WeaponTunnel, EveryWeaponTouchesTheFighterOnEverySwingAtTopSpeedAndAboutT
   struct Speed {
     float metresPerSecond;
     int swings;
+    bool thrownByOwner;  // credited to another fighter, as a thrown weapon is
+    bool alone;          // through the aimed part alone
   };
-  // Below, at and above the switch (half a limb, 0.11, per 0.02 s step: 5.5 m/s), and the top.
-  const Speed speeds[] = {{4.0f, 20}, {5.5f, 20}, {8.0f, 20}, {15.0f, 20}, {kTopSpeed, 200}};
+  // Below, at and above the switch (half a limb, 0.11, per 0.02 s step: 5.5 m/s), the top, and
+  // twice the top: up to the top, Box2D's discrete collision alone catches these swings, but at
+  // twice it, without the sweep, most weapons pass through a lone limb unseen.
+  const Speed speeds[] = {{4.0f, 20, false, false},          {5.5f, 20, false, false},
+                          {8.0f, 20, false, true},           {15.0f, 20, false, true},
+                          {kTopSpeed, 200, false, false},    {2 * kTopSpeed, 200, false, true},
+                          {2 * kTopSpeed, 200, true, true}};
   for (const std::string& name : catalogueWeapons()) {
     SCOPED_TRACE(name);
     parts_.clear();
@@ -150,8 +174,10 @@ TEST_F(WeaponTunnel, EveryWeaponTouchesTheFighterOnEverySwingAtTopSpeedAndAboutT
     Random random(7);
     for (const Speed& s : speeds) {
       int missed = 0;
-      for (int i = 0; i < s.swings; ++i) missed += !swing(random, s.metresPerSecond);
-      EXPECT_EQ(missed, 0) << s.swings << " swings at " << s.metresPerSecond << " m/s";
+      for (int i = 0; i < s.swings; ++i) missed += !swing(random, s.metresPerSecond, s.thrownByOwner, s.alone);
+      EXPECT_EQ(missed, 0) << s.swings << " swings at " << s.metresPerSecond << " m/s"
+                           << (s.alone ? " through one part alone" : "")
+                           << (s.thrownByOwner ? ", thrown by another fighter" : "");
     }
   }
 }
