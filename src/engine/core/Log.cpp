@@ -14,6 +14,7 @@ constexpr size_t kMaxBuffered = 10000;
 
 void logLine(std::string_view line) {
   if (g_echo) {
+    const std::lock_guard<std::mutex> hold(stderrLock());
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
   }
@@ -29,5 +30,10 @@ std::vector<std::string> takeLogLines() {
 }
 
 void setLogEcho(bool echo) { g_echo = echo; }
+
+std::mutex& stderrLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 }  // namespace rb
