@@ -25,6 +25,7 @@
 #include "engine/graphics/GraphicsCommands.h"
 #include "engine/graphics/RenderModule.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/SpriteLibrary.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputCommands.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -160,6 +161,23 @@ private:
   Clock::time_point last_ = Clock::now();
 };
 
+// The sprite files (a hundred, parsed on threads of their own) are read on a worker while the
+// window and its renderer open, which is mostly the display's GL setting itself up; the scene's
+// first starts then find them read. Nothing else touches the sprite library until it is joined.
+class SpritesAhead {
+public:
+  void start() {
+    worker_ = std::thread([] { rb::SpriteLibrary::shared().find("softDot"); });  // reads every file
+  }
+  void join() {
+    if (worker_.joinable()) worker_.join();
+  }
+  ~SpritesAhead() { join(); }
+
+private:
+  std::thread worker_;
+};
+
 int run(const rb::Options& options) {
   // Probing for the sound device takes milliseconds; it runs beside the profile, the window and
   // the scene load, and the first sound (often a creation hook of the scene) takes the result.
@@ -173,7 +191,9 @@ int run(const rb::Options& options) {
 
   const bool windowed = !options.drive || options.window;
   rb::WindowModule* window = nullptr;
+  SpritesAhead sprites;
   if (windowed) {
+    sprites.start();
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
     if (!window->open("Ragblade", options.screenWidth, options.screenHeight, &error)) {
@@ -190,6 +210,7 @@ int run(const rb::Options& options) {
   engine.addModule(std::make_unique<rb::AudioModule>());
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
+  sprites.join();
 
   if (!driven) {
     if (!loadStartScene(options, engine)) return 2;

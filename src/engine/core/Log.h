@@ -1,5 +1,5 @@
 #pragma once
-// Diagnostic log: plain lines to stderr and to a buffer the driver can read.
+// Diagnostic log: plain lines to stderr and to a buffer the driver can read; any thread may log.
 // No behaviour of the game depends on it.
 #include <mutex>
 #include <string>
