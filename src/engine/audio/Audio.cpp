@@ -52,7 +52,10 @@ void dropAhead() {
 void openAudioAhead() {
   Ahead& a = ahead();
   if (current() || a.worker.joinable()) return;
-  a.worker = std::thread([&a] { a.device = AudioDevice::open(""); });
+  a.worker = std::thread([&a] {
+    a.device = AudioDevice::open("");
+    SoundBook::game();  // read once, whichever thread asks first; the system adds its clips
+  });
 }
 
 AudioSystem& audio() {
