@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "engine/graphics/Screen.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/PngWrite.h"
 #include "engine/tween/TweenModule.h"
 #include "fight/BOT.h"
 #include "fight/Stats.h"
@@ -520,8 +520,8 @@ bool writeLadderPng(const Ladder& l, const SimConfig& c, const std::string& path
   }
   if (font) TTF_CloseFont(font);
   if (bold) TTF_CloseFont(bold);
-  const bool ok = IMG_SavePNG(image, path.c_str()) == 0;
-  if (!ok) error = "cannot write " + path + ": " + IMG_GetError();
+  const bool ok = savePng(image, path.c_str()) == 0;
+  if (!ok) error = "cannot write " + path + ": " + SDL_GetError();
   SDL_FreeSurface(image);
   return ok;
 }

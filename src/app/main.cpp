@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "engine/graphics/GraphicsCommands.h"
 #include "engine/graphics/RenderModule.h"
 #include "engine/graphics/Screen.h"
+#include "engine/graphics/SpriteLibrary.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputCommands.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -39,6 +41,13 @@ namespace {
 
 constexpr const char* kClockPattern = "yyyy-MM-ddTHH:mm:ss";
 
+// A message for the player on stderr, which the sound device's probing on its worker may be
+// holding for a moment (see rb::openAudioAhead).
+void sayError(const std::string& text) {
+  const std::lock_guard<std::mutex> hold(rb::stderrLock());
+  std::fputs(("ragblade: " + text + "\n").c_str(), stderr);
+}
+
 // Settings, clock, profile, physics layers and the analytics file: the same for every mode.
 bool setUpPlatform(const rb::Options& options, rb::Engine& engine, rb::PrefStore& prefs) {
   rb::Platform& p = rb::platform();
@@ -49,7 +58,7 @@ bool setUpPlatform(const rb::Options& options, rb::Engine& engine, rb::PrefStore
   if (!options.now.empty()) {
     const auto start = rb::parseDate(options.now, kClockPattern);
     if (!start || !p.clock.setNow(*start)) {
-      std::fprintf(stderr, "ragblade: --now expects YYYY-MM-DDTHH:MM:SS, got %s\n", options.now.c_str());
+      sayError("--now expects YYYY-MM-DDTHH:MM:SS, got " + options.now);
       return false;
     }
   }
@@ -81,13 +90,13 @@ bool setUpPlatform(const rb::Options& options, rb::Engine& engine, rb::PrefStore
 bool loadStartScene(const rb::Options& options, rb::Engine& engine) {
   std::string error;
   if (!engine.loadSceneList(&error)) {
-    std::fprintf(stderr, "ragblade: %s\n", error.c_str());
+    sayError(error);
     return false;
   }
   const std::string start = !options.scene.empty() ? options.scene
                           : engine.sceneList().empty() ? std::string() : engine.sceneList().front();
   if (start.empty() || !engine.loadSceneNow(start, &error)) {
-    std::fprintf(stderr, "ragblade: cannot load the start scene: %s\n", error.c_str());
+    sayError("cannot load the start scene: " + error);
     return false;
   }
   return true;
@@ -152,7 +161,27 @@ private:
   Clock::time_point last_ = Clock::now();
 };
 
+// The sprite files (a hundred, parsed on threads of their own) are read on a worker while the
+// window and its renderer open, which is mostly the display's GL setting itself up; the scene's
+// first starts then find them read. Nothing else touches the sprite library until it is joined.
+class SpritesAhead {
+public:
+  void start() {
+    worker_ = std::thread([] { rb::SpriteLibrary::shared().find("softDot"); });  // reads every file
+  }
+  void join() {
+    if (worker_.joinable()) worker_.join();
+  }
+  ~SpritesAhead() { join(); }
+
+private:
+  std::thread worker_;
+};
+
 int run(const rb::Options& options) {
+  // Probing for the sound device takes milliseconds; it runs beside the profile, the window and
+  // the scene load, and the first sound (often a creation hook of the scene) takes the result.
+  rb::openAudioAhead();
   rb::EngineConfig config;
   const bool driven = options.drive || !options.driveSocket.empty();
   config.seed = options.seed ? options.seed : (driven ? 1 : 0);
@@ -162,11 +191,13 @@ int run(const rb::Options& options) {
 
   const bool windowed = !options.drive || options.window;
   rb::WindowModule* window = nullptr;
+  SpritesAhead sprites;
   if (windowed) {
+    sprites.start();
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
     if (!window->open("Ragblade", options.screenWidth, options.screenHeight, &error)) {
-      std::fprintf(stderr, "ragblade: %s\n(use --drive to run without a window)\n", error.c_str());
+      sayError(error + "\n(use --drive to run without a window)");
       return 2;
     }
   } else {
@@ -174,11 +205,12 @@ int run(const rb::Options& options) {
   }
   engine.addModule(std::make_unique<rb::Input>());
   engine.addModule(std::make_unique<rb::TweenModule>());
-  // The sound device opens at the first sound or sound setting (a splash without sound starts
-  // without probing for it); each sound is made when first played, the music as it streams.
+  // The sound device was opened on a worker meanwhile (see run()); each sound is made when first
+  // played, the music as it streams.
   engine.addModule(std::make_unique<rb::AudioModule>());
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
   if (window && !render->attachWindow(window->window())) return 2;
+  sprites.join();
 
   if (!driven) {
     if (!loadStartScene(options, engine)) return 2;
@@ -196,7 +228,7 @@ int run(const rb::Options& options) {
   if (!options.driveSocket.empty()) {
     std::string error;
     if (!channels.listen(options.driveSocket, &error)) {
-      std::fprintf(stderr, "ragblade: %s\n", error.c_str());
+      sayError(error);
       return 2;
     }
     catchStopSignals();

@@ -9,6 +9,10 @@
 namespace rb {
 
 AudioSystem& audio();
+// Starts opening the default device, and reading the game's sound book, on a worker thread, so
+// the first audio() finds both done instead of doing them then. Does nothing when a system is
+// open or an opening is under way.
+void openAudioAhead();
 // Closes the current system and opens one on the named device ("" the default), with the
 // clips added again. Voices of the old system end; tests use a missing device for silence.
 AudioSystem& reopenAudio(const std::string& deviceName);

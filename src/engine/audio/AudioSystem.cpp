@@ -30,9 +30,10 @@ double clockSeconds() {
 // While alive, the process's stderr goes nowhere: without a sound device the sound library and
 // the ALSA library under it print a page of complaints while probing; the game says it in one
 // line of its own instead. Someone debugging sound who sets ALSOFT_LOGLEVEL sees everything.
+// The game's own lines wait meanwhile (stderrLock), as the probing may run on another thread.
 class QuietStderr {
 public:
-  QuietStderr() {
+  QuietStderr() : hold_(stderrLock()) {
     if (std::getenv("ALSOFT_LOGLEVEL")) return;
     std::fflush(stderr);
     saved_ = ::dup(STDERR_FILENO);
@@ -52,24 +53,48 @@ private:
     ::close(saved_);
     saved_ = -1;
   }
+  std::lock_guard<std::mutex> hold_;
   int saved_ = -1;
 };
 
 }  // namespace
 
-AudioSystem::AudioSystem(const std::string& deviceName) {
-  {
-    QuietStderr quiet;
-    device_ = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+AudioDevice AudioDevice::open(const std::string& name) {
+  AudioDevice d;
+  d.name = name;
+  QuietStderr quiet;
+  d.device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  if (!d.device) return d;
+  d.context = alcCreateContext(d.device, nullptr);
+  if (!d.context) {
+    alcCloseDevice(d.device);
+    d.device = nullptr;
+    d.noContext = true;
+  }
+  return d;
+}
+
+void AudioDevice::close() {
+  if (context) alcDestroyContext(context);
+  if (device) alcCloseDevice(device);
+  context = nullptr;
+  device = nullptr;
+}
+
+AudioSystem::AudioSystem(const std::string& deviceName) : AudioSystem(AudioDevice::open(deviceName)) {}
+
+AudioSystem::AudioSystem(AudioDevice opened) {
+  const std::string& deviceName = opened.name;
+  device_ = opened.device;
+  context_ = opened.context;
+  if (!device_ && opened.noContext) {
+    logLine("audio: the sound device gave no context; the game runs silently");
+    return;
   }
   if (!device_) {
     logLine("audio: no sound device" + (deviceName.empty() ? "" : " '" + deviceName + "'") +
             "; the game runs silently");
     return;
-  }
-  {
-    QuietStderr quiet;
-    context_ = alcCreateContext(device_, nullptr);
   }
   if (!context_ || !alcMakeContextCurrent(context_)) {
     logLine("audio: the sound device gave no context; the game runs silently");

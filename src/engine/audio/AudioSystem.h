@@ -22,6 +22,19 @@ struct AudioClip {
   bool operator==(const AudioClip&) const = default;
 };
 
+// A sound device and its context, opened apart from the AudioSystem that plays on them, so the
+// opening (probing sound servers and cards: milliseconds) may run on another thread. It says
+// nothing itself; the system it is given to logs what went wrong.
+struct AudioDevice {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  std::string name;        // as asked for; "" the default
+  bool noContext = false;  // the device opened but gave no context, and was closed again
+  static AudioDevice open(const std::string& name);
+  // For a device no system took.
+  void close();
+};
+
 class AudioSystem {
 public:
   static constexpr int kVoices = 16;
@@ -32,6 +45,8 @@ public:
 
   // Opens the named output device; "" opens the default one.
   explicit AudioSystem(const std::string& deviceName = "");
+  // Plays on a device opened beforehand, and owns it from here.
+  explicit AudioSystem(AudioDevice opened);
   ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;

@@ -1,10 +1,9 @@
 #include "engine/core/FileRead.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace rb {
 namespace fs = std::filesystem;
@@ -32,15 +31,24 @@ bool readDataFile(const std::string& path, std::string& out, std::string* why) {
   if (st.type() != fs::file_type::regular) return refuse(why, "is not a regular file (a pipe, socket or device)");
   const uintmax_t size = fs::file_size(path, ec);
   if (ec) return refuse(why, "cannot be read: " + ec.message());
-  if (size > kMaxDataFileBytes)
-    return refuse(why, "is " + std::to_string(size >> 20) + " MB, more than the " +
+  const auto tooLarge = [why](uintmax_t bytes) {
+    return refuse(why, "is " + std::to_string(bytes >> 20) + " MB, more than the " +
                            std::to_string(kMaxDataFileBytes >> 20) + " MB a data file may hold");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return refuse(why, std::string("cannot be read: ") + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return refuse(why, "cannot be read");
-  out = std::move(text).str();
+  };
+  if (size > kMaxDataFileBytes) return tooLarge(size);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return refuse(why, std::string("cannot be read: ") + std::strerror(errno));
+  // Read straight into the text at the size just found (a stream copy was most of the cost),
+  // then whatever the file grew by since.
+  std::string text(static_cast<size_t>(size), '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  char more[4096];
+  for (size_t n; text.size() <= kMaxDataFileBytes && (n = std::fread(more, 1, sizeof more, f)) > 0;) text.append(more, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return refuse(why, "cannot be read");
+  if (text.size() > kMaxDataFileBytes) return tooLarge(text.size());
+  out = std::move(text);
   return true;
 }
 

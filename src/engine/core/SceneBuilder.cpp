@@ -96,6 +96,7 @@ bool SceneBuilder::buildScene(const std::string& file, const std::string& text, 
   }
   for (const auto& [key, value] : doc.items())
     if (key != "objects") fail("/" + key, "unknown scene key \"" + key + "\"");
+  prefetchNamedPrefabs(doc);
   const Json& objects = doc["objects"];
   for (size_t i = 0; i < objects.size(); ++i) buildNode(objects[i], nullptr, "/objects/" + std::to_string(i));
   if (errors_.empty()) resolveAll();
@@ -361,6 +362,46 @@ GameObject* SceneBuilder::resolvePath(const std::string& refPath, GameObject* ba
   if (base) return findBelow(*base, refPath, nullptr, error);
   Scene* scenes[] = {&scene_};
   return findByPath(refPath, scenes, nullptr, error);
+}
+
+namespace {
+// Every prefab file a document names ({"prefab": "Name"} as an instance or a reference), once.
+void collectPrefabFiles(const Engine& engine, const Json& j, std::vector<std::string>& files) {
+  if (j.is_object()) {
+    if (const auto it = j.find("prefab"); it != j.end() && it->is_string()) {
+      const std::string name = it->get<std::string>();
+      const std::string file = engine.assetPath("prefabs/" + name + ".json");
+      if (isPlainAssetName(name) && std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    for (const auto& [key, value] : j.items())
+      if (value.is_structured()) collectPrefabFiles(engine, value, files);
+  } else if (j.is_array()) {
+    for (const Json& e : j)
+      if (e.is_structured()) collectPrefabFiles(engine, e, files);
+  }
+}
+// Prefabs inside prefabs (a fighter's weapon) are a few levels deep at most.
+constexpr int kPrefetchRounds = 4;
+}  // namespace
+
+// The prefab files a scene names, and those they name in turn, are read and parsed together on
+// a few threads before the scene is built, instead of one by one as the build meets them.
+void SceneBuilder::prefetchNamedPrefabs(const Json& doc) {
+  std::vector<std::string> seen;
+  collectPrefabFiles(engine_, doc, seen);
+  std::vector<std::string> round = seen;
+  for (int i = 0; i < kPrefetchRounds && !round.empty(); ++i) {
+    engine_.prefabJson_->prefetch(round);
+    std::vector<std::string> named;
+    for (const std::string& f : round)
+      if (const Json* parsed = engine_.prefabJson_->find(f)) collectPrefabFiles(engine_, *parsed, named);
+    round.clear();
+    for (const std::string& f : named)
+      if (std::find(seen.begin(), seen.end(), f) == seen.end()) {
+        seen.push_back(f);
+        round.push_back(f);
+      }
+  }
 }
 
 // The templates a scene names ({"prefab": "Name"}: a catalogue's weapons) are built one by one

@@ -66,6 +66,7 @@ private:
   const Json* prefabJson(const std::string& name, const std::string& path);
   GameObject* resolvePath(const std::string& refPath, GameObject* base, std::string* error) const;
   bool resolveAll();
+  void prefetchNamedPrefabs(const Json& doc);
   void prefetchReferencedPrefabs(const std::vector<Deferred>& list);
   bool finish(std::string* error);
   GameObject* newObject(GameObject* parent);

@@ -1,7 +1,5 @@
 #include "engine/render/Renderer2D.h"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <memory>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngWrite.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareCanvas.h"
 
@@ -632,8 +631,8 @@ bool Renderer2D::writePng(SDL_Surface* shot, const std::string& path) {
     return false;
   }
   SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
-  bool ok = rw && IMG_SavePNG_RW(shot, rw, 1) == 0;
-  if (!ok) logLine("render: savePng: cannot write " + path + ": " + IMG_GetError());
+  bool ok = savePngRW(shot, rw, true) == 0;
+  if (!ok) logLine("render: savePng: cannot write " + path + ": " + SDL_GetError());
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
   const int err = errno;
   const bool closed = std::fclose(f) == 0;
