@@ -1,0 +1,106 @@
+#include "engine/render/WindowStills.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/SoftwareCanvas.h"
+
+namespace rb {
+namespace {
+
+// Closer than this (in output pixels, at every corner) is the same place.
+constexpr float kSamePlace = 1.0f / 1024.0f;
+
+bool samePlace(const Affine2& a, const Affine2& b) {
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    const Vec2 d = a.apply(corner) - b.apply(corner);
+    if (std::abs(d.x) > kSamePlace || std::abs(d.y) > kSamePlace) return false;
+  }
+  return true;
+}
+
+// The output pixels the image may touch (a pixel of margin for the filter), within the output.
+SDL_Rect boxOnOutput(const Affine2& screenFromUv, int width, int height) {
+  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    const Vec2 p = screenFromUv.apply(corner);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const auto at = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+  const int x0 = at(std::floor(minX) - 1, width), x1 = at(std::ceil(maxX) + 1, width);
+  const int y0 = at(std::floor(minY) - 1, height), y1 = at(std::ceil(maxY) + 1, height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const Affine2& screenFromUv, Color tint,
+                                                      int width, int height, std::uint64_t frame,
+                                                      const Raster& raster) {
+  const SDL_Rect box = boxOnOutput(screenFromUv, width, height);
+  if (4ll * box.w * box.h < static_cast<long long>(width) * height) return std::nullopt;
+  // The same image drawn twice in a frame at different places keeps one entry per place.
+  const auto same = [&](const Kept& k) {
+    return k.key == key && k.tint == tint && k.box.x == box.x && k.box.y == box.y && k.box.w == box.w &&
+           k.box.h == box.h && samePlace(k.screenFromUv, screenFromUv);
+  };
+  auto it = std::find_if(kept_.begin(), kept_.end(), same);
+  if (it == kept_.end() || it->lastFrame + 1 < frame) {
+    // New, or moved: drawn directly this frame. An entry of the image no longer drawn makes way.
+    if (it == kept_.end())
+      it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
+    if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
+    drop(*it);
+    *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame};
+    return std::nullopt;
+  }
+  it->lastFrame = frame;
+  if (!it->texture) {
+    const std::shared_ptr<const Image> image = raster ? raster() : nullptr;
+    if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
+    const PremultipliedImage source = PremultipliedImage::from(*image);
+    PremultipliedImage pixels;
+    pixels.width = box.w;
+    pixels.height = box.h;
+    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::nullopt;
+    const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(box.x), -static_cast<float>(box.y)}};
+    const Affine2 uvFromTexel{{1.0f / static_cast<float>(source.width), 0.0f},
+                              {0.0f, 1.0f / static_cast<float>(source.height)}, {}};
+    drawImageAffine(surface, source, boxFromScreen * screenFromUv * uvFromTexel, tint);
+    SDL_FreeSurface(surface);
+    it->opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+    it->texture = upload_(pixels, it->opaque);
+    if (!it->texture) return std::nullopt;
+  }
+  return Shown{it->texture, it->box, it->opaque};
+}
+
+void WindowStills::endFrame(std::uint64_t frame) {
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+  for (Kept& k : kept_)
+    if (k.lastFrame != frame) drop(k);
+  std::erase_if(kept_, [frame](const Kept& k) { return k.lastFrame != frame; });
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+}
+
+void WindowStills::clear() {
+  for (Kept& k : kept_) drop(k);
+  kept_.clear();
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+}
+
+void WindowStills::drop(Kept& k) {
+  if (k.texture) dropped_.push_back(k.texture);
+  k.texture = nullptr;
+}
+
+}  // namespace rb
