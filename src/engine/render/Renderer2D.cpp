@@ -507,6 +507,10 @@ void Renderer2D::drawFlatQuad(const Affine2& screenFromUv, Color color) {
     return;
   }
   const bool opaque = c.a == 255;
+  if (softwareTriangles_ && !opaque) {
+    drawMesh(scratch_);
+    return;
+  }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
   queue_.geometry(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, scratch_.vertices,
                   scratch_.indices, cover ? &*cover : nullptr);
@@ -653,6 +657,15 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
     SDL_RenderFlush(renderer_);
     if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
+  }
+  // SDL's software renderer fills a blended triangle slowly (measured: the training room's
+  // joystick and panels took most of its frame); an unchanged large mesh is kept filled.
+  if (softwareTriangles_) {
+    if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
+      queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                  {255, 255, 255, 255}, shown->box, shown->opaque);
+      return;
+    }
   }
   queue_.geometry(nullptr, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, mesh.vertices, mesh.indices);
 }

@@ -37,27 +37,40 @@ SDL_Rect boxOnOutput(const Affine2& screenFromUv, int width, int height) {
 
 }  // namespace
 
-std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const Affine2& screenFromUv, Color tint,
-                                                      int width, int height, std::uint64_t frame,
-                                                      const Raster& raster) {
-  const SDL_Rect box = boxOnOutput(screenFromUv, width, height);
-  if (4ll * box.w * box.h < static_cast<long long>(width) * height) return std::nullopt;
+bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box,
+                        std::uint64_t frame, std::vector<Kept>::iterator& it) {
   // The same image drawn twice in a frame at different places keeps one entry per place.
   const auto same = [&](const Kept& k) {
     return k.key == key && k.tint == tint && k.box.x == box.x && k.box.y == box.y && k.box.w == box.w &&
            k.box.h == box.h && samePlace(k.screenFromUv, screenFromUv);
   };
-  auto it = std::find_if(kept_.begin(), kept_.end(), same);
-  if (it == kept_.end() || it->lastFrame + 1 < frame) {
-    // New, or moved: drawn directly this frame. An entry of the image no longer drawn makes way.
-    if (it == kept_.end())
-      it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
-    if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
-    drop(*it);
-    *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame};
-    return std::nullopt;
+  it = std::find_if(kept_.begin(), kept_.end(), same);
+  if (it != kept_.end() && it->lastFrame + 1 >= frame) {
+    it->lastFrame = frame;
+    return true;
   }
-  it->lastFrame = frame;
+  // New, or moved: drawn directly this frame. An entry of the image no longer drawn makes way.
+  if (it == kept_.end())
+    it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
+  if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
+  drop(*it);
+  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame};
+  return false;
+}
+
+bool WindowStills::make(Kept& k, PremultipliedImage& pixels) {
+  k.opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+  k.texture = upload_(pixels, k.opaque);
+  return k.texture != nullptr;
+}
+
+std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const Affine2& screenFromUv, Color tint,
+                                                      int width, int height, std::uint64_t frame,
+                                                      const Raster& raster) {
+  const SDL_Rect box = boxOnOutput(screenFromUv, width, height);
+  if (4ll * box.w * box.h < static_cast<long long>(width) * height) return std::nullopt;
+  std::vector<Kept>::iterator it;
+  if (!seen(key, screenFromUv, tint, box, frame, it)) return std::nullopt;
   if (!it->texture) {
     const std::shared_ptr<const Image> image = raster ? raster() : nullptr;
     if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
@@ -74,9 +87,51 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
                               {0.0f, 1.0f / static_cast<float>(source.height)}, {}};
     drawImageAffine(surface, source, boxFromScreen * screenFromUv * uvFromTexel, tint);
     SDL_FreeSurface(surface);
-    it->opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
-    it->texture = upload_(pixels, it->opaque);
-    if (!it->texture) return std::nullopt;
+    if (!make(*it, pixels)) return std::nullopt;
+  }
+  return Shown{it->texture, it->box, it->opaque};
+}
+
+std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, int width, int height,
+                                                          std::uint64_t frame) {
+  if (mesh.vertices.empty() || mesh.indices.empty()) return std::nullopt;
+  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+  for (const SDL_Vertex& v : mesh.vertices) {
+    minX = std::min(minX, v.position.x);
+    maxX = std::max(maxX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxY = std::max(maxY, v.position.y);
+  }
+  const Affine2 placed{{maxX - minX, 0.0f}, {0.0f, maxY - minY}, {minX, minY}};
+  const SDL_Rect box = boxOnOutput(placed, width, height);
+  constexpr int kMinSide = 64;
+  if (box.w < kMinSide || box.h < kMinSide) return std::nullopt;
+  // The very same triangles: their bytes, hashed.
+  std::uint64_t key = 1469598103934665603ull;
+  const auto mix = [&key](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
+  };
+  mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(SDL_Vertex));
+  mix(mesh.indices.data(), mesh.indices.size() * sizeof(int));
+  std::vector<Kept>::iterator it;
+  if (!seen(key, placed, Color::white(), box, frame, it)) return std::nullopt;
+  if (!it->texture) {
+    PremultipliedImage pixels;
+    pixels.width = box.w;
+    pixels.height = box.h;
+    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::nullopt;
+    Mesh2D moved = mesh;
+    for (SDL_Vertex& v : moved.vertices) {
+      v.position.x -= static_cast<float>(box.x);
+      v.position.y -= static_cast<float>(box.y);
+    }
+    fillMesh(surface, moved);
+    SDL_FreeSurface(surface);
+    if (!make(*it, pixels)) return std::nullopt;
   }
   return Shown{it->texture, it->box, it->opaque};
 }

@@ -14,6 +14,7 @@
 #include "engine/render/Affine2.h"
 #include "engine/render/Color.h"
 #include "engine/render/Image.h"
+#include "engine/render/Mesh2D.h"
 
 namespace rb {
 
@@ -39,6 +40,9 @@ class WindowStills {
   // texture is first made. None otherwise: the caller draws it.
   std::optional<Shown> find(std::uint64_t key, const Affine2& screenFromUv, Color tint, int width, int height,
                             std::uint64_t frame, const Raster& raster);
+  // The same for a mesh whose box is at least 64 x 64 pixels, drawn with the very same triangles
+  // in the frame before: filled once by our own fill (as the offscreen target fills meshes).
+  std::optional<Shown> findMesh(const Mesh2D& mesh, int width, int height, std::uint64_t frame);
   // Forgets the images not drawn in `frame`; call once the frame is presented.
   void endFrame(std::uint64_t frame);
   void clear();
@@ -55,6 +59,11 @@ class WindowStills {
     std::uint64_t lastFrame = 0;
   };
   void drop(Kept& k);
+  // The entry for `key` at `box`: true when it was drawn so in the frame before (kept on);
+  // otherwise it is (re)started for this frame.
+  bool seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box, std::uint64_t frame,
+            std::vector<Kept>::iterator& it);
+  bool make(Kept& k, PremultipliedImage& pixels);
 
   Upload upload_;
   std::vector<Kept> kept_;
