@@ -467,8 +467,19 @@ bool Renderer2D::spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTra
   return !offScreen(view_.screenFromWorld() * worldTransform * localFromBox);
 }
 
-// A flat sprite needs no raster: a full-screen dim stretched from a unit square would take the
-// largest raster there is (64 MB) for one colour.
+bool Renderer2D::coversOutput(const Affine2& screenFromUv) const {
+  const Affine2 uvFromScreen = screenFromUv.inverse();
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+    const Vec2 uv = uvFromScreen.apply(corner);
+    if (!(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f)) return false;
+  }
+  return true;
+}
+
+// A flat sprite over the whole output needs no raster: a full-screen dim stretched from a unit
+// square would take the largest raster there is (64 MB) for one colour. (One whose edges show
+// keeps its raster, whose edges are anti-aliased.)
 void Renderer2D::drawFlatQuad(const Affine2& screenFromUv, Color color) {
   if (!(color.a > 0.0f)) return;
   // The quad cut to the output with a pixel to spare, so that no corner is a huge number for
@@ -542,7 +553,7 @@ void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransfo
   const Affine2 screenFromUv = view_.screenFromWorld() * worldTransform * localFromUv;
   // Panels parked far out of view are drawn every frame: they need no texture.
   if (offScreen(screenFromUv)) return;
-  if (const std::optional<Color> fill = flatFill(sprite)) {
+  if (const std::optional<Color> fill = flatFill(sprite); fill && coversOutput(screenFromUv)) {
     drawFlatQuad(screenFromUv, {fill->r * tint.r, fill->g * tint.g, fill->b * tint.b, fill->a * tint.a});
     return;
   }
@@ -557,7 +568,7 @@ void Renderer2D::drawImage(const SpriteDef& sprite, const ScreenRect& rect, Colo
   if (sprite.size.x <= 0.0f || sprite.size.y <= 0.0f) return;
   const Affine2 screenFromUv{{rect.width, 0.0f}, {0.0f, rect.height}, {rect.x, rect.y}};
   if (offScreen(screenFromUv)) return;
-  if (const std::optional<Color> fill = flatFill(sprite)) {
+  if (const std::optional<Color> fill = flatFill(sprite); fill && coversOutput(screenFromUv)) {
     drawFlatQuad(screenFromUv, {fill->r * tint.r, fill->g * tint.g, fill->b * tint.b, fill->a * tint.a});
     return;
   }

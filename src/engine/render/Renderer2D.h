@@ -184,6 +184,8 @@ class Renderer2D {
                         const RasterRequest* source = nullptr);
   // A flat colour over the parallelogram `screenFromUv` maps (0, 0)..(1, 1) onto: no texture.
   void drawFlatQuad(const Affine2& screenFromUv, Color color);
+  // Whether the box (0, 0)..(1, 1) holds the whole output.
+  bool coversOutput(const Affine2& screenFromUv) const;
   // Whether the box (0, 0)..(1, 1) lands wholly outside the output.
   bool offScreen(const Affine2& screenFromBox) const;
   // The same through SDL's software renderer, whose triangles must stay small (see Mesh2D.h).
