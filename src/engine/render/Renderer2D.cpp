@@ -418,7 +418,7 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     const RasterRequest request = *source;
     const auto raster = [&request] { return RasterStore::shared().get(request); };
     if (const auto shown =
-            windowStills_.find(layerImageKey(request), screenFromUv, tint, width_, height_, frame_, raster)) {
+            windowStills_.find(layerImageKey(request), screenFromUv, tint, opaque, width_, height_, frame_, raster)) {
       queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                   {255, 255, 255, 255}, shown->box, shown->opaque);
       if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));

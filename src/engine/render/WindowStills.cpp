@@ -35,6 +35,32 @@ SDL_Rect boxOnOutput(const Affine2& screenFromUv, int width, int height) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// An upright opaque image fills the pixels whose centres it holds, as the renderer's own
+// unblended copy does.
+std::optional<SDL_Rect> centresInside(const Affine2& screenFromUv, int width, int height) {
+  constexpr float kTolerance = 1e-4f;
+  if (std::abs(screenFromUv.xAxis.y) > kTolerance || std::abs(screenFromUv.yAxis.x) > kTolerance) return std::nullopt;
+  const Vec2 a = screenFromUv.apply({0, 0}), b = screenFromUv.apply({1, 1});
+  const auto at = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+  const int x0 = at(std::ceil(std::min(a.x, b.x) - 0.5f), width), x1 = at(std::ceil(std::max(a.x, b.x) - 0.5f), width);
+  const int y0 = at(std::ceil(std::min(a.y, b.y) - 0.5f), height), y1 = at(std::ceil(std::max(a.y, b.y) - 0.5f), height);
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Premultiplied pixels made fully opaque, their colour kept.
+void makeOpaque(PremultipliedImage& image) {
+  for (std::uint32_t& p : image.pixels) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) {
+      p = 0xff000000u;
+      continue;
+    }
+    const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+  }
+}
+
 }  // namespace
 
 bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box,
@@ -65,9 +91,10 @@ bool WindowStills::make(Kept& k, PremultipliedImage& pixels) {
 }
 
 std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const Affine2& screenFromUv, Color tint,
-                                                      int width, int height, std::uint64_t frame,
+                                                      bool opaqueArt, int width, int height, std::uint64_t frame,
                                                       const Raster& raster) {
-  const SDL_Rect box = boxOnOutput(screenFromUv, width, height);
+  const std::optional<SDL_Rect> filled = opaqueArt ? centresInside(screenFromUv, width, height) : std::nullopt;
+  const SDL_Rect box = filled ? *filled : boxOnOutput(screenFromUv, width, height);
   if (4ll * box.w * box.h < static_cast<long long>(width) * height) return std::nullopt;
   std::vector<Kept>::iterator it;
   if (!seen(key, screenFromUv, tint, box, frame, it)) return std::nullopt;
@@ -87,6 +114,7 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
                               {0.0f, 1.0f / static_cast<float>(source.height)}, {}};
     drawImageAffine(surface, source, boxFromScreen * screenFromUv * uvFromTexel, tint);
     SDL_FreeSurface(surface);
+    if (filled) makeOpaque(pixels);
     if (!make(*it, pixels)) return std::nullopt;
   }
   return Shown{it->texture, it->box, it->opaque};

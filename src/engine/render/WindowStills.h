@@ -37,9 +37,11 @@ class WindowStills {
   // The image `key` (one raster: its content and resolution) shown through `screenFromUv` on
   // an output of width x height. Its kept texture when the image covers at least a quarter of
   // the output and was drawn just so in the frame before; `raster` gives its pixels when the
-  // texture is first made. None otherwise: the caller draws it.
-  std::optional<Shown> find(std::uint64_t key, const Affine2& screenFromUv, Color tint, int width, int height,
-                            std::uint64_t frame, const Raster& raster);
+  // texture is first made. None otherwise: the caller draws it. `opaqueArt` (an opaque raster,
+  // drawn without alpha) and upright: every pixel whose centre it holds comes out opaque, as
+  // the renderer's unblended draw of it would.
+  std::optional<Shown> find(std::uint64_t key, const Affine2& screenFromUv, Color tint, bool opaqueArt, int width,
+                            int height, std::uint64_t frame, const Raster& raster);
   // The same for a mesh whose box is at least 64 x 64 pixels, drawn with the very same triangles
   // in the frame before: filled once by our own fill (as the offscreen target fills meshes).
   std::optional<Shown> findMesh(const Mesh2D& mesh, int width, int height, std::uint64_t frame);
