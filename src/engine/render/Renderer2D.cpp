@@ -953,11 +953,48 @@ std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage
         x0 = std::min(x0, left[k]);
         x1 = std::max(x1, right[k]);
       }
-      if (x1 >= x0) parts.push_back({{x0, y, x1 - x0 + 1, end - y}, false});
+      if (x1 >= x0) mixedParts(image, {x0, y, x1 - x0 + 1, end - y}, parts);
     }
     y = end;
   }
+  // Copies first, then blends: the parts never overlap, and SDL sends neighbours of one
+  // texture and blend mode as one call.
+  std::stable_partition(parts.begin(), parts.end(), [](const TilePart& p) { return p.opaque; });
   return parts;
+}
+
+// A blended band cut across into runs of 32-pixel columns: those the art leaves clear are
+// dropped, those it covers all over copied, the rest blended.
+void Renderer2D::mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts) {
+  constexpr int kColumn = 32;
+  enum Kind { Clear, Solid, Mixed };
+  const auto kindOf = [&](int c0, int c1) {
+    bool clear = true, solid = true;
+    for (int y = band.y; y < band.y + band.h; ++y) {
+      const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+      for (int x = c0; x < c1; ++x) {
+        const std::uint32_t a = row[x] >> 24;
+        clear = clear && a == 0;
+        solid = solid && a == 255;
+      }
+    }
+    return clear ? Clear : solid ? Solid : Mixed;
+  };
+  const int end = band.x + band.w;
+  int runStart = band.x;
+  Kind run = Clear;
+  for (int c0 = band.x; c0 < end;) {
+    const int c1 = std::min(end, (c0 / kColumn + 1) * kColumn);
+    const Kind k = kindOf(c0, c1);
+    if (c0 == band.x) run = k;
+    if (k != run) {
+      if (run != Clear) parts.push_back({{runStart, band.y, c0 - runStart, band.h}, run == Solid});
+      runStart = c0;
+      run = k;
+    }
+    c0 = c1;
+  }
+  if (run != Clear) parts.push_back({{runStart, band.y, end - runStart, band.h}, run == Solid});
 }
 
 // Each band of a tile as its own copy; a blended band hides what lies under its solid cells.

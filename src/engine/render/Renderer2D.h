@@ -231,6 +231,7 @@ class Renderer2D {
   void dropLayerTile(LayerTile& tile);
   void queueTile(const LayerTile& tile, int x, int y);
   static std::vector<TilePart> tileParts(const PremultipliedImage& image);
+  static void mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts);
   void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
   // Window: sends the held draws to SDL (before present or a read of the frame).
