@@ -10,6 +10,10 @@
 # goes (no pacing); its frame CPU is the process's (every thread, /proc/PID/stat) over FRAMES
 # frames after 60 warm-up frames. Game and floor alternate; medians of REPEATS pairs.
 #   bench/run_frames.sh [BINARY] [REPEATS] [FRAMES] [SCENES] [SIZES] [DRIVERS]
+# BINARY may name several builds, comma-separated (a build from before a change, then after it):
+# each repeat then runs every one of them in turn, each beside a floor run of its own, and each
+# row is given for every build. Each build keeps a profile of its own, so that all of them meet
+# the same game from run to run (a fight offers a prize every third time).
 # SCENES, SIZES and DRIVERS are comma-separated (default TrainingRoom,3  1280x720,2340x1080
 # xvfb,dummy,offscreen). The floor's source is FLOOR_SRC (default
 # /work/shared/tools/sdl_floor.c); it is built into a temporary folder, never kept here.
@@ -32,7 +36,7 @@ trap 'rm -rf "$WORK"' EXIT
 gcc -O2 "$FLOOR_SRC" -o "$WORK/sdl_floor" $(pkg-config --cflags --libs sdl2)
 python3 - "$BIN" "$REPEATS" "$FRAMES" "$SCENES" "$SIZES" "$DRIVERS" "$WORK" "$FRAME_BENCH" <<'PY'
 import json, os, statistics, subprocess, sys
-binary, repeats, frames = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+binaries, repeats, frames = sys.argv[1].split(","), int(sys.argv[2]), int(sys.argv[3])
 scenes, sizes, drivers = (a.split(",") for a in sys.argv[4:7])
 work, frame_bench = sys.argv[7], sys.argv[8]
 floor = os.path.join(work, "sdl_floor")
@@ -51,10 +55,10 @@ def process_cpu_ms(pid):
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * 1000.0 / tick
 
-def game_frame_ms(scene, size, driver):
+def game_frame_ms(binary, scene, size, driver):
     log = os.path.join(work, "ragblade.log")
     p = subprocess.Popen([binary, "--drive", "--window", "--scene", scene, "--screen", size,
-                          "--profile", os.path.join(work, "profile.db")],
+                          "--profile", os.path.join(work, f"profile{binaries.index(binary)}.db")],
                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(log, "w"),
                          text=True, env=environment(driver))
     def ask(cmd):
@@ -74,8 +78,9 @@ def game_frame_ms(scene, size, driver):
     p.wait()
     return (c1 - c0) / frames
 
-def offscreen_frame_ms(scene, size, driver):
-    out = subprocess.run([frame_bench, f"--benchmark_filter=BM_OffscreenFrame/{scene}/{size}/",
+def offscreen_frame_ms(binary, scene, size, driver):
+    bench = frame_bench if len(binaries) == 1 else os.path.join(os.path.dirname(binary), "bench_frame_bench")
+    out = subprocess.run([bench, f"--benchmark_filter=BM_OffscreenFrame/{scene}/{size}/",
                           "--benchmark_format=json"], capture_output=True, text=True, check=True,
                          env=environment("dummy")).stdout
     runs = json.loads(out)["benchmarks"]
@@ -90,16 +95,22 @@ def floor_frame_ms(size, driver):
     return float(out[out.index("cpu_ms_per_frame") + 1]), out[out.index("renderer") + 1], out[out.index("output") + 1]
 
 print(f"{frames} frames after 60 warm-up; medians of {repeats}; load average {os.getloadavg()[0]:.1f}")
-print(f"{'driver':6} {'size':10} {'scene':13} {'game ms':>8} {'floor ms':>9} {'ratio':>6}  floor renderer, output")
+build = "  build" if len(binaries) > 1 else ""
+print(f"{'driver':6} {'size':10} {'scene':13} {'game ms':>8} {'floor ms':>9} {'ratio':>6}  floor renderer, output{build}")
 for driver in drivers:
     for size in sizes:
         for scene in scenes:
-            game, base = [], []
+            game = {b: [] for b in binaries}
+            base = {b: [] for b in binaries}
             for _ in range(repeats):
-                measure = offscreen_frame_ms if driver == "offscreen" else game_frame_ms
-                game.append(measure(scene, size, driver))
-                ms, renderer, output = floor_frame_ms(size, "dummy" if driver == "offscreen" else driver)
-                base.append(ms)
-            g, b = statistics.median(game), statistics.median(base)
-            print(f"{driver:6} {size:10} {scene:13} {g:8.2f} {b:9.3f} {g / b:6.2f}  {renderer}, {output}", flush=True)
+                for binary in binaries:
+                    measure = offscreen_frame_ms if driver == "offscreen" else game_frame_ms
+                    game[binary].append(measure(binary, scene, size, driver))
+                    ms, renderer, output = floor_frame_ms(size, "dummy" if driver == "offscreen" else driver)
+                    base[binary].append(ms)
+            for binary in binaries:
+                g, b = statistics.median(game[binary]), statistics.median(base[binary])
+                name = f"  {binary}" if build else ""
+                print(f"{driver:6} {size:10} {scene:13} {g:8.2f} {b:9.3f} {g / b:6.2f}  {renderer}, {output}{name}",
+                      flush=True)
 PY

@@ -38,8 +38,12 @@ TEST(DrawQueuePlan, ADrawIsSkippedOnlyWhenLaterOpaqueDrawsHideAllOfIt) {
       {"two opaque halves", {{{0, 0, 50, 100}, true}, {{50, 0, 50, 100}, true}}, true},
       {"two opaque halves a pixel apart", {{{0, 0, 50, 100}, true}, {{51, 0, 49, 100}, true}}, false},
       {"opaque and transparent halves", {{{0, 0, 50, 100}, true}, {{50, 0, 50, 100}, false}}, false},
+      {"one opaque draw over all of it, then small ones cutting it into many pieces", {{{20, 20, 60, 60}, true}}, true},
   };
-  for (const Case& c : cases) {
+  // Later still, 64 opaque dots over the square: more pieces than the plan follows.
+  std::vector<Case> withDots = cases;
+  for (int i = 0; i < 64; ++i) withDots.back().later.push_back({{31 + 5 * (i % 8), 31 + 5 * (i / 8), 2, 2}, true});
+  for (const Case& c : withDots) {
     SCOPED_TRACE(c.name);
     DrawQueue q;
     q.reset(100, 100);

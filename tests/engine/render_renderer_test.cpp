@@ -186,6 +186,8 @@ TEST_F(Offscreen, ExtremeZoomStopsAtTheLargestRaster) {
   strip.name = "strip";
   strip.size = {2.0f, 0.02f};
   strip.shapes.push_back(makeRect({1.0f, 0.01f}, {2.0f, 0.02f}, {1, 1, 1, 1}));
+  // A dot at one end: a single flat colour over the whole output would need no raster at all.
+  strip.shapes.push_back(makeCircle({1.99f, 0.01f}, 0.005f, {1, 0, 0, 1}));
   r_->setView({0, 0}, 1e-3f);  // 100000 px per unit
   r_->drawSprite(strip, Affine2::fromTrs({0, 0}, 0));
   EXPECT_EQ(r_->stats().spriteRasterizations, 1);
@@ -195,6 +197,47 @@ TEST_F(Offscreen, ExtremeZoomStopsAtTheLargestRaster) {
   EXPECT_EQ(r_->stats().spriteRasterizations, 1) << "closer still: the same largest raster";
   EXPECT_TRUE(pixelNear(at(100, 100), {255, 255, 255, 255}, 0));
 }
+
+// A unit square of one colour stretched over the whole output (the fights' dim) is that colour
+// everywhere: it takes no raster, which would be the largest there is. One whose edges show
+// keeps its raster and its anti-aliased edges.
+struct FlatCase {
+  const char* name;
+  float degrees;
+  Vec2 scale;
+  bool rastered;
+};
+
+class FlatSprite : public ::testing::TestWithParam<FlatCase> {};
+
+TEST_P(FlatSprite, OverTheWholeOutputNeedsNoRaster) {
+  const FlatCase& c = GetParam();
+  setLogEcho(false);
+  auto r = Renderer2D::createOffscreen(200, 200);
+  ASSERT_NE(r, nullptr);
+  SpriteDef dim;
+  dim.name = "dim";
+  dim.shapes.push_back(makeRect({0.5f, 0.5f}, {1, 1}, Color::white()));
+  r->setView({0, 0}, 2.0f);  // 50 px per unit
+  r->beginFrame(kBackground);
+  const Color tint{0.04f, 0.06f, 0.1f, 0.62f};
+  r->drawSprite(dim, Affine2::fromTrs({0, 0}, c.degrees, c.scale), tint);
+  EXPECT_EQ(r->stats().spriteRasterizations, c.rastered ? 1 : 0);
+  const Rgba8 blended = toRgba8({0.04f * 0.62f + 0.1f * 0.38f, 0.06f * 0.62f + 0.2f * 0.38f,
+                                 0.1f * 0.62f + 0.3f * 0.38f, 1.0f});
+  EXPECT_TRUE(pixelNear(r->readPixel(100, 100), blended, 2));
+  EXPECT_TRUE(pixelNear(r->readPixel(c.rastered ? 100 : 1, c.rastered ? 100 : 198), blended, 2));
+  if (c.rastered) {
+    EXPECT_TRUE(pixelNear(r->readPixel(1, 198), kBackground8, 0));
+  }
+  setLogEcho(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, FlatSprite,
+                         ::testing::Values(FlatCase{"StretchedDim", 0.0f, {64, 34}, false},
+                                           FlatCase{"TurnedDim", 30.0f, {64, 34}, false},
+                                           FlatCase{"EdgesShow", 0.0f, {2, 2}, true}),
+                         [](const ::testing::TestParamInfo<FlatCase>& info) { return info.param.name; });
 
 TEST(RendererCache, TextMemoryStaysWithinBudgetAndUnusedTextIsDropped) {
   setLogEcho(false);

@@ -134,5 +134,48 @@ TEST_F(WindowFrame, AHalfTransparentTileNeverHidesWhatIsBehindIt) {
   EXPECT_GT(r_->stats().layerTilesBuilt, 0);
 }
 
+// A large image and a large panel that stay put are copied from a kept box after their second
+// frame: the picture stays the one drawn afresh, and a move or a new tint shows at once.
+TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
+  SpriteDef sky;
+  sky.name = "banded sky";
+  sky.size = {20, 12};
+  for (int band = 0; band < 4; ++band)
+    sky.shapes.push_back(makeRect({10, 1.5f + 3 * band}, {20, 3}, {0.2f * band, 0.4f, 1 - 0.2f * band, 1}));
+  sky.shapes.push_back(makeCircle({13, 8}, 1.5f, {1, 1, 0.8f, 1}));
+  const auto drawFrame = [&](Vec2 at, Color tint) {
+    r_->beginFrame({0, 0, 0, 1});
+    r_->drawSprite(sky, Affine2::fromTrs(at, 0, {1, 1}), tint);
+    r_->drawRoundedRect({40, 30, 120, 90}, 20, {0.9f, 0.9f, 0.9f, 0.7f}, Shadow{});
+    return pixels();
+  };
+  const Color plain = Color::white();
+  const std::vector<Rgba8> fresh = drawFrame({0.25f, 0.1f}, plain);
+  r_->endFrame();
+  for (int i = 0; i < 3; ++i) {
+    const std::vector<Rgba8> kept = drawFrame({0.25f, 0.1f}, plain);
+    r_->endFrame();
+    int far = 0;
+    for (size_t k = 0; k < kept.size(); ++k) far += !pixelNear(kept[k], fresh[k], 8);
+    // Only edge pixels may differ: SDL's software renderer samples nearest and snaps triangles
+    // to whole pixels, the kept box is resampled bilinearly and filled anti-aliased (measured:
+    // 702 pixels, 1.2 %; none on OpenGL). A box put a pixel off differs along every edge.
+    EXPECT_LE(far, static_cast<int>(kWidth * kHeight / 64)) << "frame " << i + 2;
+  }
+  // The sun's middle, where it goes once the sky has moved two units left, and its tint.
+  const auto pixelAt = [](const std::vector<Rgba8>& p, int x, int y) { return p[static_cast<size_t>(y) * kWidth + x]; };
+  const int sunX = static_cast<int>(160 + (13 - 10 + 0.25f) * 20), sunY = static_cast<int>(90 - (8 - 6 + 0.1f) * 20);
+  EXPECT_TRUE(pixelNear(pixelAt(fresh, sunX, sunY), {255, 255, 204, 255}, 3));
+  const std::vector<Rgba8> moved = drawFrame({-1.75f, 0.1f}, plain);
+  r_->endFrame();
+  EXPECT_FALSE(pixelNear(pixelAt(moved, sunX, sunY), {255, 255, 204, 255}, 30)) << "the sun moved away";
+  EXPECT_TRUE(pixelNear(pixelAt(moved, sunX - 40, sunY), {255, 255, 204, 255}, 3)) << "to here";
+  drawFrame({-1.75f, 0.1f}, plain);
+  r_->endFrame();
+  const std::vector<Rgba8> tinted = drawFrame({-1.75f, 0.1f}, {1, 0, 0, 1});
+  r_->endFrame();
+  EXPECT_TRUE(pixelNear(pixelAt(tinted, sunX - 40, sunY), {255, 0, 0, 255}, 3)) << "tinted at once";
+}
+
 }  // namespace
 }  // namespace rb

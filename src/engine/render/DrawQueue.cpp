@@ -43,6 +43,10 @@ bool uncoveredPart(const SDL_Rect& rect, std::span<const SDL_Rect> covers, std::
                    size_t maxPieces) {
   pieces.clear();
   if (area(rect) == 0) return true;
+  // One cover holding it all hides it, however many others cut it into pieces first (the clear
+  // under a full-screen sky that tiles drawn later cover in part).
+  for (const SDL_Rect& hole : covers)
+    if (area(intersect(rect, hole)) == area(rect)) return true;
   pieces.push_back(rect);
   std::vector<SDL_Rect> next;
   for (const SDL_Rect& hole : covers) {

@@ -258,7 +258,10 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* 
       window_(window),
       target_(target),
       options_(options),
-      sprites_(options.spriteCacheBytes),
+      windowStills_([renderer](const PremultipliedImage& pixels, bool opaque) {
+        return uploadPremultiplied(renderer, pixels, opaque);
+      }),
+      sprites_(options.spriteCacheBytes, /*keepRecent=*/true),
       texts_(options.textCacheBytes),
       fonts_(options.fontPath, options.boldFontPath) {
   ttfReady_ = TTF_Init() == 0;
@@ -277,6 +280,7 @@ Renderer2D::~Renderer2D() {
     for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
   sprites_.clear();
   texts_.clear();
+  windowStills_.clear();
   // Destroying the renderer frees every texture it made: none may be left to destroy later.
   sprites_.releaseDropped();
   texts_.releaseDropped();
@@ -321,6 +325,11 @@ void Renderer2D::endFrame() {
   }
   const std::uint64_t keep = static_cast<std::uint64_t>(std::max(options_.textKeepFrames, 1));
   if (frame_ > keep) texts_.dropUnusedSince(frame_ - keep);
+  // What this frame and the last drew stays; older textures go while over the budget.
+  sprites_.trim(frame_);
+  if (sprites_.overBudgetSeen())
+    warnOnce("render: a frame's sprite textures outgrew the " + std::to_string(sprites_.budgetBytes() >> 20) +
+             " MB budget; kept while frames draw them");
   // The frame is out: nothing queued names the textures dropped during it any more.
   sprites_.releaseDropped();
   texts_.releaseDropped();
@@ -328,6 +337,7 @@ void Renderer2D::endFrame() {
   offscreenLayers_.dropStale(frame_);
   stillSprites_.endFrame(frame_);
   stillMeshes_.endFrame(frame_);
+  windowStills_.endFrame(frame_);
 }
 
 void Renderer2D::setView(Vec2 center, float orthoSize) {
@@ -357,8 +367,10 @@ void Renderer2D::prepareRasters(std::span<const RasterRequest> requests) {
   RasterStore::shared().prepare(missing);
 }
 
-const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit) {
+const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit,
+                                                     RasterRequest* made) {
   const RasterRequest request = rasterRequest(sprite, pixelsPerUnit);
+  if (made) *made = request;
   const std::string key = spriteKey(request.hash, request.bucket);
   if (const auto* hit = sprites_.find(key, frame_)) return hit;
   const std::shared_ptr<const Image> image = RasterStore::shared().get(request);
@@ -373,7 +385,8 @@ const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, fl
   return sprites_.insert(key, texture, frame_, opaque);
 }
 
-void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint) {
+void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint,
+                                  const RasterRequest* source) {
   const bool plain = tint.r >= 1.0f && tint.g >= 1.0f && tint.b >= 1.0f && tint.a >= 1.0f;
   const bool exact = atRasterSize(screenFromUv, entry.width, entry.height);
   if (target_) {
@@ -400,6 +413,17 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     return;
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
+  if (source) {
+    const RasterRequest request = *source;
+    const auto raster = [&request] { return RasterStore::shared().get(request); };
+    if (const auto shown =
+            windowStills_.find(layerImageKey(request), screenFromUv, tint, opaque, width_, height_, frame_, raster)) {
+      queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                  {255, 255, 255, 255}, shown->box, shown->opaque);
+      if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));
+      return;
+    }
+  }
   if (softwareTriangles_) {
     // SDL's own blitter shrinks an upright opaque image faster than its triangles fill it,
     // sampling nearest as they do. Measured slower: a blended image (stretched through a
@@ -442,6 +466,66 @@ bool Renderer2D::spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTra
   return !offScreen(view_.screenFromWorld() * worldTransform * localFromBox);
 }
 
+bool Renderer2D::coversOutput(const Affine2& screenFromUv) const {
+  const Affine2 uvFromScreen = screenFromUv.inverse();
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+    const Vec2 uv = uvFromScreen.apply(corner);
+    if (!(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f)) return false;
+  }
+  return true;
+}
+
+// A flat sprite over the whole output needs no raster: a full-screen dim stretched from a unit
+// square would take the largest raster there is (64 MB) for one colour. (One whose edges show
+// keeps its raster, whose edges are anti-aliased.)
+void Renderer2D::drawFlatQuad(const Affine2& screenFromUv, Color color) {
+  if (!(color.a > 0.0f)) return;
+  // The quad cut to the output with a pixel to spare, so that no corner is a huge number for
+  // the triangle fill; what it covers on the output is unchanged.
+  std::vector<Vec2> poly = {screenFromUv.apply({0, 0}), screenFromUv.apply({1, 0}), screenFromUv.apply({1, 1}),
+                            screenFromUv.apply({0, 1})};
+  std::vector<Vec2> next;
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  const auto cut = [&](auto inside, auto meet) {
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+      if (inside(a)) next.push_back(a);
+      if (inside(a) != inside(b)) next.push_back(meet(a, b));
+    }
+    poly.swap(next);
+  };
+  const auto along = [](Vec2 a, Vec2 b, float t) { return Vec2{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; };
+  for (const float edge : {-1.0f, w + 1.0f}) {
+    const bool low = edge < 0;
+    cut([&](Vec2 p) { return low ? p.x >= edge : p.x <= edge; },
+        [&](Vec2 a, Vec2 b) { return along(a, b, (edge - a.x) / (b.x - a.x)); });
+  }
+  for (const float edge : {-1.0f, h + 1.0f}) {
+    const bool low = edge < 0;
+    cut([&](Vec2 p) { return low ? p.y >= edge : p.y <= edge; },
+        [&](Vec2 a, Vec2 b) { return along(a, b, (edge - a.y) / (b.y - a.y)); });
+  }
+  if (poly.size() < 3) return;
+  const SDL_Color c = sdlColor(color);
+  scratch_.clear();
+  for (const Vec2 p : poly) scratch_.vertices.push_back({{p.x, p.y}, c, {0.0f, 0.0f}});
+  for (int i = 1; i + 1 < static_cast<int>(poly.size()); ++i) scratch_.indices.insert(scratch_.indices.end(), {0, i, i + 1});
+  if (target_) {
+    drawMesh(scratch_);
+    return;
+  }
+  const bool opaque = c.a == 255;
+  if (softwareTriangles_ && !opaque) {
+    drawMesh(scratch_);
+    return;
+  }
+  const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
+  queue_.geometry(nullptr, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, scratch_.vertices,
+                  scratch_.indices, cover ? &*cover : nullptr);
+}
+
 void Renderer2D::drawTexturedPieces(const TextureCache::Entry& entry, const Affine2& screenFromUv, SDL_Color color,
                                     SDL_BlendMode blend, const SDL_Rect* cover) {
   pieces_.clear();
@@ -468,9 +552,14 @@ void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransfo
   const Affine2 screenFromUv = view_.screenFromWorld() * worldTransform * localFromUv;
   // Panels parked far out of view are drawn every frame: they need no texture.
   if (offScreen(screenFromUv)) return;
-  const TextureCache::Entry* entry = spriteTexture(sprite, ppu);
+  if (const std::optional<Color> fill = flatFill(sprite); fill && coversOutput(screenFromUv)) {
+    drawFlatQuad(screenFromUv, {fill->r * tint.r, fill->g * tint.g, fill->b * tint.b, fill->a * tint.a});
+    return;
+  }
+  RasterRequest request;
+  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request);
   if (!entry) return;
-  drawTexturedQuad(*entry, screenFromUv, tint);
+  drawTexturedQuad(*entry, screenFromUv, tint, &request);
 }
 
 void Renderer2D::drawImage(const SpriteDef& sprite, const ScreenRect& rect, Color tint) {
@@ -478,10 +567,15 @@ void Renderer2D::drawImage(const SpriteDef& sprite, const ScreenRect& rect, Colo
   if (sprite.size.x <= 0.0f || sprite.size.y <= 0.0f) return;
   const Affine2 screenFromUv{{rect.width, 0.0f}, {0.0f, rect.height}, {rect.x, rect.y}};
   if (offScreen(screenFromUv)) return;
+  if (const std::optional<Color> fill = flatFill(sprite); fill && coversOutput(screenFromUv)) {
+    drawFlatQuad(screenFromUv, {fill->r * tint.r, fill->g * tint.g, fill->b * tint.b, fill->a * tint.a});
+    return;
+  }
   const float ppu = std::max(rect.width / sprite.size.x, rect.height / sprite.size.y);
-  const TextureCache::Entry* entry = spriteTexture(sprite, ppu);
+  RasterRequest request;
+  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request);
   if (!entry) return;
-  drawTexturedQuad(*entry, screenFromUv, tint);
+  drawTexturedQuad(*entry, screenFromUv, tint, &request);
 }
 
 const TextureCache::Entry* Renderer2D::textTexture(std::string_view utf8, const TextStyle& style) {
@@ -573,6 +667,15 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
     SDL_RenderFlush(renderer_);
     if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
+  }
+  // SDL's software renderer fills a blended triangle slowly (measured: the training room's
+  // joystick and panels took most of its frame); an unchanged large mesh is kept filled.
+  if (softwareTriangles_) {
+    if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
+      queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                  {255, 255, 255, 255}, shown->box, shown->opaque);
+      return;
+    }
   }
   queue_.geometry(nullptr, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, mesh.vertices, mesh.indices);
 }
@@ -849,11 +952,48 @@ std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage
         x0 = std::min(x0, left[k]);
         x1 = std::max(x1, right[k]);
       }
-      if (x1 >= x0) parts.push_back({{x0, y, x1 - x0 + 1, end - y}, false});
+      if (x1 >= x0) mixedParts(image, {x0, y, x1 - x0 + 1, end - y}, parts);
     }
     y = end;
   }
+  // Copies first, then blends: the parts never overlap, and SDL sends neighbours of one
+  // texture and blend mode as one call.
+  std::stable_partition(parts.begin(), parts.end(), [](const TilePart& p) { return p.opaque; });
   return parts;
+}
+
+// A blended band cut across into runs of 32-pixel columns: those the art leaves clear are
+// dropped, those it covers all over copied, the rest blended.
+void Renderer2D::mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts) {
+  constexpr int kColumn = 32;
+  enum Kind { Clear, Solid, Mixed };
+  const auto kindOf = [&](int c0, int c1) {
+    bool clear = true, solid = true;
+    for (int y = band.y; y < band.y + band.h; ++y) {
+      const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+      for (int x = c0; x < c1; ++x) {
+        const std::uint32_t a = row[x] >> 24;
+        clear = clear && a == 0;
+        solid = solid && a == 255;
+      }
+    }
+    return clear ? Clear : solid ? Solid : Mixed;
+  };
+  const int end = band.x + band.w;
+  int runStart = band.x;
+  Kind run = Clear;
+  for (int c0 = band.x; c0 < end;) {
+    const int c1 = std::min(end, (c0 / kColumn + 1) * kColumn);
+    const Kind k = kindOf(c0, c1);
+    if (c0 == band.x) run = k;
+    if (k != run) {
+      if (run != Clear) parts.push_back({{runStart, band.y, c0 - runStart, band.h}, run == Solid});
+      runStart = c0;
+      run = k;
+    }
+    c0 = c1;
+  }
+  if (run != Clear) parts.push_back({{runStart, band.y, end - runStart, band.h}, run == Solid});
 }
 
 // Each band of a tile as its own copy; a blended band hides what lies under its solid cells.

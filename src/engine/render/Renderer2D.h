@@ -25,6 +25,7 @@
 #include "engine/render/StillSprites.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
+#include "engine/render/WindowStills.h"
 
 namespace rb {
 
@@ -173,11 +174,18 @@ class Renderer2D {
   Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target, const RendererOptions& options);
 
   void refreshOutputSize();
-  // The sprite rasterised at a resolution of at least `pixelsPerUnit`.
-  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit);
+  // The sprite rasterised at a resolution of at least `pixelsPerUnit`; `made`, if given, says
+  // which raster.
+  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit, RasterRequest* made = nullptr);
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
-  void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint);
+  // `source`: the sprite raster the texture holds, which lets a window keep it still (none for text).
+  void drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint,
+                        const RasterRequest* source = nullptr);
+  // A flat colour over the parallelogram `screenFromUv` maps (0, 0)..(1, 1) onto: no texture.
+  void drawFlatQuad(const Affine2& screenFromUv, Color color);
+  // Whether the box (0, 0)..(1, 1) holds the whole output.
+  bool coversOutput(const Affine2& screenFromUv) const;
   // Whether the box (0, 0)..(1, 1) lands wholly outside the output.
   bool offScreen(const Affine2& screenFromBox) const;
   // The same through SDL's software renderer, whose triangles must stay small (see Mesh2D.h).
@@ -223,6 +231,7 @@ class Renderer2D {
   void dropLayerTile(LayerTile& tile);
   void queueTile(const LayerTile& tile, int x, int y);
   static std::vector<TilePart> tileParts(const PremultipliedImage& image);
+  static void mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts);
   void dropStaleLayers();
   void drawMesh(const Mesh2D& mesh);
   // Window: sends the held draws to SDL (before present or a read of the frame).
@@ -251,6 +260,8 @@ class Renderer2D {
   StillSprites stillSprites_;
   // Offscreen: large meshes drawn unchanged (interface discs and panels) are blended from a buffer.
   StillMeshes stillMeshes_;
+  // Window: large images drawn where they were last frame are copied 1:1 from their box.
+  WindowStills windowStills_;
   View view_;
   std::uint64_t frame_ = 0;
   int spriteRasterizations_ = 0;

@@ -164,4 +164,15 @@ std::uint64_t contentHash(const SpriteDef& sprite) {
   return h.value();
 }
 
+std::optional<Color> flatFill(const SpriteDef& sprite) {
+  if (sprite.shapes.size() != 1) return std::nullopt;
+  const Shape& s = sprite.shapes.front();
+  if (s.kind != ShapeKind::Rect || s.outline || s.rotation != 0.0f) return std::nullopt;
+  const Vec2 half = s.size * 0.5f;
+  const bool covers = s.center.x - half.x <= 0.0f && s.center.y - half.y <= 0.0f &&
+                      s.center.x + half.x >= sprite.size.x && s.center.y + half.y >= sprite.size.y;
+  if (!covers) return std::nullopt;
+  return s.fill;
+}
+
 }  // namespace rb

@@ -65,5 +65,8 @@ Vec2 rotationCenter(const Shape& shape);
 const char* shapeKindName(ShapeKind kind);
 // Hash of everything that changes the sprite's pixels (not its name).
 std::uint64_t contentHash(const SpriteDef& sprite);
+// The colour of a sprite that is one flat colour all over its box (a single unturned rect
+// without outline covering the box); none for any other.
+std::optional<Color> flatFill(const SpriteDef& sprite);
 
 }  // namespace rb

@@ -37,8 +37,19 @@ const TextureCache::Entry* TextureCache::add(const std::string& key, Entry entry
   bytes_ += entry.bytes;
   order_.emplace_front(key, std::move(entry));
   index_[key] = order_.begin();
-  while (bytes_ > budgetBytes_ && order_.size() > 1) erase(std::prev(order_.end()));
+  trim(order_.front().second.lastUsedFrame);
   return &order_.front().second;
+}
+
+void TextureCache::trim(std::uint64_t frame) {
+  // Most recently used first: once the last is recent, all are.
+  while (bytes_ > budgetBytes_ && order_.size() > 1) {
+    if (keepRecent_ && order_.back().second.lastUsedFrame + 1 >= frame) {
+      overBudgetSeen_ = true;
+      return;
+    }
+    erase(std::prev(order_.end()));
+  }
 }
 
 void TextureCache::dropUnusedSince(std::uint64_t frame) {

@@ -1,6 +1,9 @@
 #pragma once
 // Textures kept by key, least recently used dropped first once over a byte budget.
 // An entry holds an SDL texture or, for our own software drawing, its pixels.
+// With `keepRecent`, entries used in this frame or the one before are never dropped for the
+// budget: a frame whose textures outgrow it would otherwise make the same ones again every
+// frame. The cache then holds more than its budget until the frames need less.
 #include <SDL2/SDL_render.h>
 
 #include <cstddef>
@@ -26,7 +29,8 @@ class TextureCache {
     bool opaque = false;  // every pixel fully covered: drawn without blending
   };
 
-  explicit TextureCache(size_t budgetBytes) : budgetBytes_(budgetBytes) {}
+  explicit TextureCache(size_t budgetBytes, bool keepRecent = false)
+      : budgetBytes_(budgetBytes), keepRecent_(keepRecent) {}
   ~TextureCache() {
     clear();
     releaseDropped();
@@ -36,12 +40,17 @@ class TextureCache {
 
   // Marks the entry used in `frame`; nullptr when absent.
   const Entry* find(const std::string& key, std::uint64_t frame);
-  // Takes ownership of the texture, then drops old entries until the budget
-  // holds again (never the new one, so one oversized texture still works).
+  // Takes ownership of the texture, then drops old entries until the budget holds again (never
+  // the new one, so one oversized texture still works; with keepRecent, none of those recent).
   const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame, bool opaque = false);
   const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame, bool opaque = false);
   // Drops entries not used since `frame`.
   void dropUnusedSince(std::uint64_t frame);
+  // Drops old entries until the budget holds, as insert does (with keepRecent, none used in
+  // `frame` or the one before); for the end of a frame, the cache taking no new entry then.
+  void trim(std::uint64_t frame);
+  // Whether recent entries kept (keepRecent) have outgrown the budget.
+  bool overBudgetSeen() const { return overBudgetSeen_; }
   void clear();
   // Destroys the textures dropped since the last call. A dropped texture may still be named by
   // draw commands the renderer has queued this frame, so it lives until the frame is presented.
@@ -57,7 +66,9 @@ class TextureCache {
   void erase(Order::iterator it);
 
   size_t budgetBytes_;
+  bool keepRecent_;
   size_t bytes_ = 0;
+  bool overBudgetSeen_ = false;
   Order order_;  // most recently used first
   std::unordered_map<std::string, Order::iterator> index_;
   std::vector<SDL_Texture*> dropped_;

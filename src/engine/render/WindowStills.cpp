@@ -1,0 +1,189 @@
+#include "engine/render/WindowStills.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/SoftwareCanvas.h"
+
+namespace rb {
+namespace {
+
+// Closer than this (in output pixels, at every corner) is the same place.
+constexpr float kSamePlace = 1.0f / 1024.0f;
+
+bool samePlace(const Affine2& a, const Affine2& b) {
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    const Vec2 d = a.apply(corner) - b.apply(corner);
+    if (std::abs(d.x) > kSamePlace || std::abs(d.y) > kSamePlace) return false;
+  }
+  return true;
+}
+
+// The output pixels the image may touch (a pixel of margin for the filter), within the output.
+SDL_Rect boxOnOutput(const Affine2& screenFromUv, int width, int height) {
+  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+    const Vec2 p = screenFromUv.apply(corner);
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const auto at = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+  const int x0 = at(std::floor(minX) - 1, width), x1 = at(std::ceil(maxX) + 1, width);
+  const int y0 = at(std::floor(minY) - 1, height), y1 = at(std::ceil(maxY) + 1, height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// An upright opaque image fills the pixels whose centres it holds, as the renderer's own
+// unblended copy does.
+std::optional<SDL_Rect> centresInside(const Affine2& screenFromUv, int width, int height) {
+  constexpr float kTolerance = 1e-4f;
+  if (std::abs(screenFromUv.xAxis.y) > kTolerance || std::abs(screenFromUv.yAxis.x) > kTolerance) return std::nullopt;
+  const Vec2 a = screenFromUv.apply({0, 0}), b = screenFromUv.apply({1, 1});
+  const auto at = [](float v, int limit) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit))); };
+  const int x0 = at(std::ceil(std::min(a.x, b.x) - 0.5f), width), x1 = at(std::ceil(std::max(a.x, b.x) - 0.5f), width);
+  const int y0 = at(std::ceil(std::min(a.y, b.y) - 0.5f), height), y1 = at(std::ceil(std::max(a.y, b.y) - 0.5f), height);
+  return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Premultiplied pixels made fully opaque, their colour kept.
+void makeOpaque(PremultipliedImage& image) {
+  for (std::uint32_t& p : image.pixels) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) {
+      p = 0xff000000u;
+      continue;
+    }
+    const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    p = 0xff000000u | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
+  }
+}
+
+}  // namespace
+
+bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box,
+                        std::uint64_t frame, std::vector<Kept>::iterator& it) {
+  // The same image drawn twice in a frame at different places keeps one entry per place.
+  const auto same = [&](const Kept& k) {
+    return k.key == key && k.tint == tint && k.box.x == box.x && k.box.y == box.y && k.box.w == box.w &&
+           k.box.h == box.h && samePlace(k.screenFromUv, screenFromUv);
+  };
+  it = std::find_if(kept_.begin(), kept_.end(), same);
+  if (it != kept_.end() && it->lastFrame + 1 >= frame) {
+    it->lastFrame = frame;
+    return true;
+  }
+  // New, or moved: drawn directly this frame. An entry of the image no longer drawn makes way.
+  if (it == kept_.end())
+    it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
+  if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
+  drop(*it);
+  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame};
+  return false;
+}
+
+bool WindowStills::make(Kept& k, PremultipliedImage& pixels) {
+  k.opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+  k.texture = upload_(pixels, k.opaque);
+  return k.texture != nullptr;
+}
+
+std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const Affine2& screenFromUv, Color tint,
+                                                      bool opaqueArt, int width, int height, std::uint64_t frame,
+                                                      const Raster& raster) {
+  const std::optional<SDL_Rect> filled = opaqueArt ? centresInside(screenFromUv, width, height) : std::nullopt;
+  const SDL_Rect box = filled ? *filled : boxOnOutput(screenFromUv, width, height);
+  if (4ll * box.w * box.h < static_cast<long long>(width) * height) return std::nullopt;
+  std::vector<Kept>::iterator it;
+  if (!seen(key, screenFromUv, tint, box, frame, it)) return std::nullopt;
+  if (!it->texture) {
+    const std::shared_ptr<const Image> image = raster ? raster() : nullptr;
+    if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
+    const PremultipliedImage source = PremultipliedImage::from(*image);
+    PremultipliedImage pixels;
+    pixels.width = box.w;
+    pixels.height = box.h;
+    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::nullopt;
+    const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(box.x), -static_cast<float>(box.y)}};
+    const Affine2 uvFromTexel{{1.0f / static_cast<float>(source.width), 0.0f},
+                              {0.0f, 1.0f / static_cast<float>(source.height)}, {}};
+    drawImageAffine(surface, source, boxFromScreen * screenFromUv * uvFromTexel, tint);
+    SDL_FreeSurface(surface);
+    if (filled) makeOpaque(pixels);
+    if (!make(*it, pixels)) return std::nullopt;
+  }
+  return Shown{it->texture, it->box, it->opaque};
+}
+
+std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, int width, int height,
+                                                          std::uint64_t frame) {
+  if (mesh.vertices.empty() || mesh.indices.empty()) return std::nullopt;
+  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
+  for (const SDL_Vertex& v : mesh.vertices) {
+    minX = std::min(minX, v.position.x);
+    maxX = std::max(maxX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxY = std::max(maxY, v.position.y);
+  }
+  const Affine2 placed{{maxX - minX, 0.0f}, {0.0f, maxY - minY}, {minX, minY}};
+  const SDL_Rect box = boxOnOutput(placed, width, height);
+  constexpr int kMinSide = 64;
+  if (box.w < kMinSide || box.h < kMinSide) return std::nullopt;
+  // The very same triangles: their bytes, hashed.
+  std::uint64_t key = 1469598103934665603ull;
+  const auto mix = [&key](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) key = (key ^ p[i]) * 1099511628211ull;
+  };
+  mix(mesh.vertices.data(), mesh.vertices.size() * sizeof(SDL_Vertex));
+  mix(mesh.indices.data(), mesh.indices.size() * sizeof(int));
+  std::vector<Kept>::iterator it;
+  if (!seen(key, placed, Color::white(), box, frame, it)) return std::nullopt;
+  if (!it->texture) {
+    PremultipliedImage pixels;
+    pixels.width = box.w;
+    pixels.height = box.h;
+    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return std::nullopt;
+    Mesh2D moved = mesh;
+    for (SDL_Vertex& v : moved.vertices) {
+      v.position.x -= static_cast<float>(box.x);
+      v.position.y -= static_cast<float>(box.y);
+    }
+    fillMesh(surface, moved);
+    SDL_FreeSurface(surface);
+    if (!make(*it, pixels)) return std::nullopt;
+  }
+  return Shown{it->texture, it->box, it->opaque};
+}
+
+void WindowStills::endFrame(std::uint64_t frame) {
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+  for (Kept& k : kept_)
+    if (k.lastFrame != frame) drop(k);
+  std::erase_if(kept_, [frame](const Kept& k) { return k.lastFrame != frame; });
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+}
+
+void WindowStills::clear() {
+  for (Kept& k : kept_) drop(k);
+  kept_.clear();
+  for (SDL_Texture* t : dropped_) SDL_DestroyTexture(t);
+  dropped_.clear();
+}
+
+void WindowStills::drop(Kept& k) {
+  if (k.texture) dropped_.push_back(k.texture);
+  k.texture = nullptr;
+}
+
+}  // namespace rb
