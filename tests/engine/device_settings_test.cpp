@@ -123,7 +123,7 @@ TEST_F(SettingsTest, MissingDefaultsLeaveTheGettersDefaults) {
 TEST_F(SettingsTest, GettersGiveTheFallbackForTheWrongKindAndSaySoOnce) {
   s_.load(path("defaults.json"), path("absent.json"),
           {"text=abc", "whole=2.0", "frac=2.5", "huge=1e12", "big=4294967296", "neg=-3", "one=1",
-           "nul=null"});
+           "nul=null", "latin=caf\xe9"});
   struct Case {
     const char* key;
     std::function<bool()> check;
@@ -144,6 +144,8 @@ TEST_F(SettingsTest, GettersGiveTheFallbackForTheWrongKindAndSaySoOnce) {
       {"one", [&] { return s_.getString("one", "fb") == "fb"; }, true},
       {"nul", [&] { return s_.getString("nul", "fb") == "fb"; }, true},
       {"absent", [&] { return s_.getString("absent", "fb") == "fb"; }, false},
+      // Text that is not UTF-8 (a command line in another encoding) is named, not thrown over.
+      {"latin", [&] { return s_.getInt("latin", 9) == 9; }, true},
   };
   for (const Case& c : cases) {
     takeLogLines();

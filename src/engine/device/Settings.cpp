@@ -114,8 +114,10 @@ const Settings::Json* Settings::find(std::string_view key) const {
 
 void Settings::warnKind(std::string_view key, const Json& value, const char* wanted) const {
   if (!warned_.emplace(key).second) return;
-  logLine("settings: '" + std::string(key) + "' is " + value.dump() + ", not " + wanted +
-          "; using the default");
+  // Overrides come from the command line in any encoding: bytes that are not UTF-8 are shown
+  // replaced rather than thrown over.
+  logLine("settings: '" + std::string(key) + "' is " + value.dump(-1, ' ', false, Json::error_handler_t::replace) +
+          ", not " + wanted + "; using the default");
 }
 
 std::string Settings::getString(std::string_view key, const std::string& fallback) const {
