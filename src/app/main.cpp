@@ -162,7 +162,7 @@ private:
 };
 
 // The sprite files (a hundred, parsed on threads of their own) are read on a worker while the
-// window and its renderer open, which is mostly the display's GL setting itself up; the scene's
+// window's renderer opens, which is mostly the display's GL setting itself up; the scene's
 // first starts then find them read. Nothing else touches the sprite library until it is joined.
 class SpritesAhead {
 public:
@@ -181,7 +181,9 @@ private:
 int run(const rb::Options& options) {
   // Probing for the sound device takes milliseconds; it runs beside the profile, the window and
   // the scene load, and the first sound (often a creation hook of the scene) takes the result.
-  rb::openAudioAhead();
+  // With a window it starts once the window is open (below).
+  const bool windowed = !options.drive || options.window;
+  if (!windowed) rb::openAudioAhead();
   rb::EngineConfig config;
   const bool driven = options.drive || !options.driveSocket.empty();
   config.seed = options.seed ? options.seed : (driven ? 1 : 0);
@@ -189,17 +191,20 @@ int run(const rb::Options& options) {
   rb::PrefStore prefs;
   if (!setUpPlatform(options, engine, prefs)) return 2;
 
-  const bool windowed = !options.drive || options.window;
   rb::WindowModule* window = nullptr;
   SpritesAhead sprites;
   if (windowed) {
-    sprites.start();
     window = static_cast<rb::WindowModule*>(&engine.addModule(std::make_unique<rb::WindowModule>()));
     std::string error;
     if (!window->open("Ragblade", options.screenWidth, options.screenHeight, &error)) {
       sayError(error + "\n(use --drive to run without a window)");
       return 2;
     }
+    // Opening the window may fork a helper (SDL starting the D-Bus session bus); a child forked
+    // while a worker holds an allocator lock can hang on it (seen under AddressSanitizer), so
+    // the workers start only now, beside the renderer's creation.
+    sprites.start();
+    rb::openAudioAhead();
   } else {
     rb::Screen::setSize(options.screenWidth, options.screenHeight);
   }
