@@ -5,6 +5,19 @@
 #include <cstdint>
 
 namespace rb {
+
+std::optional<MeshBox> meshBox(const Mesh2D& mesh) {
+  if (mesh.vertices.empty()) return std::nullopt;
+  MeshBox b{3e38f, 3e38f, -3e38f, -3e38f};
+  for (const SDL_Vertex& v : mesh.vertices) {
+    b.minX = std::min(b.minX, v.position.x);
+    b.maxX = std::max(b.maxX, v.position.x);
+    b.minY = std::min(b.minY, v.position.y);
+    b.maxY = std::max(b.maxY, v.position.y);
+  }
+  if (!(b.minX <= b.maxX && b.minY <= b.maxY)) return std::nullopt;
+  return b;
+}
 namespace {
 
 constexpr float kMiterLimit = 4.0f;

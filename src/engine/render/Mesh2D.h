@@ -3,6 +3,7 @@
 // Edges fade out over a band of `feather` pixels, which anti-aliases them.
 #include <SDL2/SDL_render.h>
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct Mesh2D {
     indices.clear();
   }
 };
+
+// The box the vertices span, in pixels; none for a mesh without vertices or with a coordinate
+// that is not a number.
+struct MeshBox {
+  float minX, minY, maxX, maxY;
+};
+std::optional<MeshBox> meshBox(const Mesh2D& mesh);
 
 // A thick line through the points with mitred joins (limited for sharp turns)
 // and flat ends. Lines thinner than a pixel fade instead of thinning.

@@ -20,15 +20,10 @@ bool sameMesh(const Mesh2D& a, const Mesh2D& b) {
 }  // namespace
 
 bool StillMeshes::draw(SDL_Surface* target, const Mesh2D& mesh, std::uint64_t frame) {
-  if (!target || mesh.vertices.empty()) return false;
-  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
-  for (const SDL_Vertex& v : mesh.vertices) {
-    minX = std::min(minX, v.position.x);
-    maxX = std::max(maxX, v.position.x);
-    minY = std::min(minY, v.position.y);
-    maxY = std::max(maxY, v.position.y);
-  }
-  if (!(minX <= maxX && minY <= maxY)) return false;  // NaN coordinates: left to fillMesh
+  if (!target) return false;
+  const std::optional<MeshBox> spans = meshBox(mesh);
+  if (!spans) return false;  // nothing, or NaN coordinates: left to fillMesh
+  const auto [minX, minY, maxX, maxY] = *spans;
   const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
   const int x1 = std::min(target->w, static_cast<int>(std::ceil(maxX)));
   const int y0 = std::max(0, static_cast<int>(std::floor(minY)));

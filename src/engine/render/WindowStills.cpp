@@ -19,6 +19,15 @@ bool samePlace(const Affine2& a, const Affine2& b) {
   return true;
 }
 
+// Clear pixels of the box's size, and a surface drawing into them (freed by the caller).
+SDL_Surface* clearSurface(PremultipliedImage& pixels, const SDL_Rect& box) {
+  pixels.width = box.w;
+  pixels.height = box.h;
+  pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                            SDL_PIXELFORMAT_ARGB8888);
+}
+
 // The output pixels the image may touch (a pixel of margin for the filter), within the output.
 SDL_Rect boxOnOutput(const Affine2& screenFromUv, int width, int height) {
   float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
@@ -103,11 +112,7 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
     if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
     const PremultipliedImage source = PremultipliedImage::from(*image);
     PremultipliedImage pixels;
-    pixels.width = box.w;
-    pixels.height = box.h;
-    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = clearSurface(pixels, box);
     if (!surface) return std::nullopt;
     const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(box.x), -static_cast<float>(box.y)}};
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(source.width), 0.0f},
@@ -122,15 +127,10 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
 
 std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, int width, int height,
                                                           std::uint64_t frame) {
-  if (mesh.vertices.empty() || mesh.indices.empty()) return std::nullopt;
-  float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
-  for (const SDL_Vertex& v : mesh.vertices) {
-    minX = std::min(minX, v.position.x);
-    maxX = std::max(maxX, v.position.x);
-    minY = std::min(minY, v.position.y);
-    maxY = std::max(maxY, v.position.y);
-  }
-  const Affine2 placed{{maxX - minX, 0.0f}, {0.0f, maxY - minY}, {minX, minY}};
+  if (mesh.indices.empty()) return std::nullopt;
+  const std::optional<MeshBox> spans = meshBox(mesh);
+  if (!spans) return std::nullopt;
+  const Affine2 placed{{spans->maxX - spans->minX, 0.0f}, {0.0f, spans->maxY - spans->minY}, {spans->minX, spans->minY}};
   const SDL_Rect box = boxOnOutput(placed, width, height);
   constexpr int kMinSide = 64;
   if (box.w < kMinSide || box.h < kMinSide) return std::nullopt;
@@ -146,11 +146,7 @@ std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, in
   if (!seen(key, placed, Color::white(), box, frame, it)) return std::nullopt;
   if (!it->texture) {
     PremultipliedImage pixels;
-    pixels.width = box.w;
-    pixels.height = box.h;
-    pixels.pixels.assign(static_cast<size_t>(box.w) * box.h, 0u);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = clearSurface(pixels, box);
     if (!surface) return std::nullopt;
     Mesh2D moved = mesh;
     for (SDL_Vertex& v : moved.vertices) {
