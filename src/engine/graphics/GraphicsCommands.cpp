@@ -23,9 +23,10 @@ Json screenshot(const Json& command) {
     Renderer2D* renderer = module->windowRenderer();
     if (!renderer) return Driver::error("screenshot: \"window\" needs the game in a window (--window)");
     module->drawFrame(*renderer);
-    const bool saved = renderer->savePng(path->get<std::string>());
+    std::string why;
+    const bool saved = renderer->savePng(path->get<std::string>(), &why);
     renderer->endFrame();
-    if (!saved) return Driver::error("screenshot: cannot write " + path->get<std::string>());
+    if (!saved) return Driver::error("screenshot: " + why);
     return Driver::ok({{"path", *path}, {"width", renderer->width()}, {"height", renderer->height()}});
   }
   const int w = Screen::width(), h = Screen::height();

@@ -1,6 +1,5 @@
 #include "engine/graphics/RenderModule.h"
 
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -143,11 +142,7 @@ bool RenderModule::renderOffscreen(int width, int height, const std::string& png
     if (error) *error = "cannot make an offscreen target of " + std::to_string(width) + "x" + std::to_string(height);
     return false;
   }
-  if (!target->savePng(pngPath)) {
-    if (error) *error = "cannot write " + pngPath + ": " + IMG_GetError();
-    return false;
-  }
-  return true;
+  return target->savePng(pngPath, error);
 }
 
 }  // namespace rb

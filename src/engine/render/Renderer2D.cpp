@@ -711,38 +711,40 @@ void Renderer2D::drawRoundedRect(const ScreenRect& rect, float cornerRadius, Col
   drawMesh(scratch_);
 }
 
-bool Renderer2D::savePng(const std::string& path) const {
+namespace {
+
+// The reason goes both to the log and to the caller, who answers with it.
+bool savePngFailed(std::string* why, const std::string& reason) {
+  logLine("render: savePng: " + reason);
+  if (why) *why = reason;
+  return false;
+}
+
+}  // namespace
+
+bool Renderer2D::savePng(const std::string& path, std::string* why) const {
   flushQueue();
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!shot) {
-    logLine(std::string("render: savePng: cannot allocate: ") + SDL_GetError());
-    return false;
-  }
+  if (!shot) return savePngFailed(why, std::string("cannot allocate: ") + SDL_GetError());
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
-  if (!ok) logLine(std::string("render: savePng: cannot read pixels: ") + SDL_GetError());
-  if (ok) ok = writePng(shot, path);
+  if (!ok) savePngFailed(why, std::string("cannot read pixels: ") + SDL_GetError());
+  if (ok) ok = writePng(shot, path, why);
   SDL_FreeSurface(shot);
   return ok;
 }
 
 // IMG_SavePNG leaves the final flush unchecked, so a full disk would pass for a saved file:
 // the file is ours to flush and close.
-bool Renderer2D::writePng(SDL_Surface* shot, const std::string& path) {
+bool Renderer2D::writePng(SDL_Surface* shot, const std::string& path, std::string* why) {
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    logLine("render: savePng: cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
+  if (!f) return savePngFailed(why, "cannot write " + path + ": " + std::strerror(errno));
   SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
   bool ok = savePngRW(shot, rw, true) == 0;
-  if (!ok) logLine("render: savePng: cannot write " + path + ": " + SDL_GetError());
+  if (!ok) savePngFailed(why, "cannot write " + path + ": " + SDL_GetError());
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
   const int err = errno;
   const bool closed = std::fclose(f) == 0;
-  if (ok && (!flushed || !closed)) {
-    logLine("render: savePng: cannot write " + path + ": " + std::strerror(flushed ? errno : err));
-    ok = false;
-  }
+  if (ok && (!flushed || !closed)) ok = savePngFailed(why, "cannot write " + path + ": " + std::strerror(flushed ? errno : err));
   return ok;
 }
 

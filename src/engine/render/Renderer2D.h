@@ -156,7 +156,8 @@ class Renderer2D {
 
   // Writes what has been drawn so far this frame (call before endFrame for a
   // window, whose frame is gone once presented). False on failure, logged.
-  bool savePng(const std::string& path) const;
+  // On failure the reason is logged and, given why, handed back.
+  bool savePng(const std::string& path, std::string* why = nullptr) const;
   // One pixel of the current frame; transparent black outside it.
   Rgba8 readPixel(int x, int y) const;
 
@@ -170,7 +171,7 @@ class Renderer2D {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:
-  static bool writePng(SDL_Surface* shot, const std::string& path);
+  static bool writePng(SDL_Surface* shot, const std::string& path, std::string* why);
   Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* target, const RendererOptions& options);
 
   void refreshOutputSize();
