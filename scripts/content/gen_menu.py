@@ -507,6 +507,9 @@ def info_page():
         text("t_goldReward", "+3000", (-0.9, -0.25), 0.28, 22, [1, 0.92, 0.55, 1], align=0),
         spr("gem", "menu_gem", (0.45, -0.25), 22, scale=0.6),
         text("t_gemReward", "+40", (0.7, -0.25), 0.28, 22, [0.7, 0.95, 1, 1], align=0)]))
+    # The privacy policy opens in the browser ("url.privacy").
+    kids.append(button("b_privacy", "menu_btn_white", (6.3, -2.55), (2.1, 0.95), "Privacy policy", 0.22, 20,
+                       color=[0.55, 0.6, 0.75, 1]))
     return obj("InfoPage", (-300, 0), children=kids)
 
 

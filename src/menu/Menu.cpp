@@ -291,6 +291,7 @@ void Menu::HitButton(GameObject* button) {
          profile::setInt(key::RateTimer, profile::getInt(key::bigTimer));
          destroyNamed("RateItPanel");
        }},
+      {"b_privacy", [](Menu& m, GameObject*) { m.openUrlSetting("url.privacy"); }},
       {"b_insta",
        [](Menu& m, GameObject* b) {
          engine().destroy(b);

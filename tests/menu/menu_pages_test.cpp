@@ -139,6 +139,18 @@ TEST_F(MenuPages, TheSocialButtonPaysOnceTwoSecondsLater) {
   EXPECT_EQ(store_.getInt("gold"), 3100) << "never again";
 }
 
+TEST_F(MenuPages, ThePrivacyButtonOpensThePolicy) {
+  returningPlayer();
+  std::vector<std::string> opened;
+  platform().settings.set("url.privacy", "https://example.org/privacy");
+  platform().device.setUrlOpener([&](const std::string& url) { return opened.push_back(url), true; });
+  loadMenu();
+  tap("b_info");
+  ASSERT_TRUE(tap("b_privacy"));
+  platform().device.setUrlOpener(nullptr);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/privacy"});
+}
+
 TEST_F(MenuPages, MarkersFollowTheirKeys) {
   returningPlayer({{"HaveNewWeap", 1}, {"showOnline", 1}});
   loadMenu();
