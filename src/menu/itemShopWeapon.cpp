@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/graphics/TextMesh.h"
 #include "menu/Menu.h"
 #include "menu/MenuUi.h"
 #include "profile/Profile.h"
@@ -29,7 +30,15 @@ void itemShopWeapon::start() {
   menu::setSprite(gameObject(), catalogue->pictureSprite(weapNum));
   price = catalogue->priceOf(weapNum);
   menu::setText(textPrice.get(), std::to_string(price));
+  if (auto* t = textPrice ? textPrice->getComponent<TextMesh>() : nullptr) priceColor_ = t->color;
   if (sdwWeapon && WeaponCollector::hasTint(weapNum)) menu::setColor(sdwWeapon.get(), WeaponCollector::tierTint(weapNum));
+}
+
+void itemShopWeapon::update() {
+  const int isShort = profile::getInt(profile::key::gem) < price ? 1 : 0;
+  if (isShort == shown_ || !textPrice) return;
+  shown_ = isShort;
+  menu::setColor(textPrice.get(), isShort ? Color{1, 0, 0, 1} : priceColor_);
 }
 
 void itemShopWeapon::BuyItem() {

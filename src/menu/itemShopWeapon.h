@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace rb {
 
@@ -16,7 +17,13 @@ public:
   int weapNum = 0;                // catalogue index
   Handle<GameObject> sdwWeapon;   // the child "bgWeapon", tinted by tier
 
+private:
+  Color priceColor_;              // the price's own colour, while the player can afford it
+  int shown_ = -1;                // 1: shown as short, 0: as affordable, -1: not yet shown
+
   void start() override;
+  // The price shows red while the player has fewer gems than it.
+  void update() override;
   // Buys with enough gems (the slot then leaves the shop); otherwise opens the shop's
   // resources section.
   void BuyItem();

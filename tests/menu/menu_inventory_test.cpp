@@ -53,6 +53,32 @@ TEST_F(MenuInventory, TooFewGemsOpenTheResourcesInsteadOfBuying) {
   EXPECT_NE(engine_.find("Menu/ShopPage/ShopMenu/OffersSection/shopSlot4/weaponSlot"), nullptr);
 }
 
+TEST_F(MenuInventory, APriceShowsRedWhileThePlayerHasFewerGems) {
+  const int weapons[] = {3, 17, 20, 30};
+  withOffers(weapons[0], weapons[1], weapons[2], weapons[3]);
+  loadMenu();
+  const auto* catalogue = on<WeaponCollector>("_WeaponCollector");
+  const auto price = [&](int slot) { return catalogue->priceOf(weapons[slot]); };
+  const auto priceColour = [&](int slot) {
+    return colour("Menu/ShopPage/ShopMenu/OffersSection/shopSlot" + std::to_string(slot + 1) + "/weaponSlot/t_price");
+  };
+  int most = 0;
+  for (int slot = 0; slot < 4; ++slot) most = std::max(most, price(slot));
+  store_.setInt("gem", most);
+  frames(1);
+  const Color own = priceColour(0);
+  // Exactly one slot's price, then one gem short of it, then every price.
+  for (const int gems : {price(1), price(1) - 1, most}) {
+    store_.setInt("gem", gems);
+    frames(1);
+    for (int slot = 0; slot < 4; ++slot) {
+      SCOPED_TRACE("gems " + std::to_string(gems) + ", slot " + std::to_string(slot + 1));
+      EXPECT_TRUE(sameColour(priceColour(slot), gems < price(slot) ? Color{1, 0, 0, 1} : own));
+    }
+  }
+  EXPECT_TRUE(sameColour(own, {0.7f, 0.95f, 1, 1})) << "the scene's own colour while affordable";
+}
+
 TEST_F(MenuInventory, ShopSlotsAreTintedByTier) {
   withOffers(14, 20, 21, 25);
   loadMenu();
