@@ -353,9 +353,9 @@ STAT_ROWS = [("t_dmg", "Damage"), ("t_crit", "Critical"), ("t_stun", "Stun"), ("
 
 
 def weapons_section():
-    stats = [text("t_weapName", "", (0, 2.05), 0.5, 32, TEXT, outline=0.03),
-             text("t_levelLabel", "Level", (-0.2, 1.45), 0.3, 32, TEXT_DIM, align=2, bold=False),
-             text("t_weaponLevel", "", (0.0, 1.45), 0.34, 32, [1, 0.85, 0.4, 1], align=0)]
+    stats = [text("t_weapName", "", (0, 1.85), 0.5, 32, TEXT, outline=0.03),
+             text("t_levelLabel", "Level", (-0.2, 1.32), 0.3, 32, TEXT_DIM, align=2, bold=False),
+             text("t_weaponLevel", "", (0.0, 1.32), 0.34, 32, [1, 0.85, 0.4, 1], align=0)]
     for i, (name, label) in enumerate(STAT_ROWS):
         col, row = i // 4, i % 4
         x = -3.45 + col * 3.6
@@ -375,9 +375,11 @@ def weapons_section():
                 spr("equippedHint", "menu_equipped", (-2.6, -0.4), 32, scale=1.0),
                 text("t_helpEquipped", "your equipped weapon", (0.35, -0.02), 0.3, 32, TEXT_DIM, bold=False)]),
         ]),
-        button("b_delete", "menu_btn_white", (2.05, -2.75), (2.0, 0.9), "Delete", 0.32, 34, color=[1, 0, 0, 1]),
-        button("b_upgrade", "menu_btn_white", (4.45, -2.75), (2.0, 0.9), "Upgrade", 0.32, 34, color=[0.45, 0.6, 1, 1]),
-        obj("equipAnchor", (0.92, -1.9), children=[
+        # Delete stays grey and untappable until a tile is picked; picking one sets it.
+        button("b_delete", "menu_btn_white", (2.05, -2.3), (2.0, 0.9), "Delete", 0.32, 34, color=[0.5, 0.5, 0.5, 1],
+               tag="Untagged"),
+        button("b_upgrade", "menu_btn_white", (4.45, -2.3), (2.0, 0.9), "Upgrade", 0.32, 34, color=[0.45, 0.6, 1, 1]),
+        obj("equipAnchor", (0.92, -1.45), children=[
             button("b_equip", "menu_btn_white", (5.93, -0.85), (2.0, 0.9), "Equip", 0.32, 34, color=[0, 1, 0, 1])]),
         button("b_additem", "menu_btn_small", (-1.55, 2.55), (0.6, 0.6), "+", 0.36, 34, scale=0.7),
     ])
