@@ -158,10 +158,13 @@ TEST_F(MenuInventory, SelectingEquippingAndDeletingTheEquippedItem) {
   returningPlayer({{"lastItem", 2}}, {{"items", "1;2"}, {"2", "17;0;0;0;0;0;0;0;0"}});
   loadMenu();
   tap("b_items");
+  EXPECT_EQ(engine_.find("b_delete")->tag, "Untagged") << "nothing picked, nothing to delete";
+  EXPECT_TRUE(sameColour(colour("b_delete"), {0.5f, 0.5f, 0.5f, 1}));
   ASSERT_TRUE(tap("Menu/ItemsPage/ItemMenus/WeaponsSection/itemsView/2"));
   EXPECT_EQ(menu()->selectedItem, "2");
   EXPECT_TRUE(inView(engine_.find("b_equip")));
   EXPECT_EQ(engine_.find("b_delete")->tag, "Button") << "an item that is not equipped may be deleted";
+  EXPECT_TRUE(sameColour(colour("b_delete"), {1, 0, 0, 1}));
   ASSERT_TRUE(tap("b_equip"));
   EXPECT_EQ(store_.getString("weapon"), "2");
   EXPECT_FALSE(inView(engine_.find("b_equip")));
