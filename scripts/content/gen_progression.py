@@ -334,7 +334,7 @@ def crafting_page():
         m.spr("panel", "prog_page", (0, -0.25), 5),
         obj("_CraftView", (0, 0), children=view),
         obj("selectCraft", (-7.2, 1.55), [art("prog_frame", 17)], scale=[3.0, 2.5, 1]),
-        label("t_costTitle", (4.9, 2.85), "Costs: yours / needed", 0.3, DIM, order=30, bold=False),
+        label("t_costTitle", (4.9, 2.62), "Costs: yours / needed", 0.3, DIM, order=30, bold=False),
         *costs,
         button("b_craftItem", (4.9, -1.6), (4.2, 1.3), "CRAFT", colour=[0.5, 0.5, 0.5, 1], caption_size=0.46),
         label("t_craftHint", (4.9, -2.75), "Pick a recipe, gather what it needs", 0.28, DIM, order=30, bold=False),
