@@ -627,7 +627,7 @@ def tile_prefabs():
         "children": [
             {"name": "t_name", "position": [0, -0.5], "components": [
                 {"type": "TextMesh", "text": "", "size": 0.17, "bold": True, "color": TEXT, "sortingOrder": 35,
-                 "outlineWidth": 0.02, "outlineColor": [0.05, 0.06, 0.1, 1]}]},
+                 "outlineWidth": 0.02, "outlineColor": [0.05, 0.06, 0.1, 1], "maxWidth": 1.24}]},
             {"name": "t_cost", "position": [0, 0.5], "components": [
                 {"type": "TextMesh", "text": "", "size": 0.19, "bold": True, "color": [1, 0.88, 0.4, 1], "sortingOrder": 35,
                  "outlineWidth": 0.02, "outlineColor": [0.05, 0.06, 0.1, 1]}]}]}

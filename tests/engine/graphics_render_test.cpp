@@ -346,6 +346,42 @@ TEST_F(RenderScene, LabelOutlineScaleAndOps) {
   EXPECT_EQ(b->getComponent<TextMesh>()->color, (Color{0, 1, 0, 0.5f})) << "red, green and blue; alpha stays";
 }
 
+// A label given a width keeps to it: too long, it is drawn smaller; short enough, as it is.
+TEST_F(RenderScene, ALabelWithAWidthShrinksOnlyWhenItWouldNotFit) {
+  struct Case {
+    const char* text;
+    float scale, maxWidth;  // 20 px a unit
+    int widestInk;          // px, about the anchor at x = 100
+    bool fullSize;
+  };
+  const Case cases[] = {
+      {"MMMMMMMMMM", 1, 4, 82, false},  // some 170 px long, 80 px of room
+      {"MMMMMMMMMM", 2, 2, 82, false},  // the width scales with the object
+      {"MM", 1, 4, 82, true},
+      {"MMMMMMMMMM", 1, 0, 200, true},  // no limit
+  };
+  const int fullHeight = [&] {
+    load(R"({"name": "t_L", "components": [{"type": "TextMesh", "text": "MM", "size": 1}]})");
+    render();
+    return inkHeight(0, 0, kSide, kSide);
+  }();
+  ASSERT_GT(fullHeight, 10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " scale " + std::to_string(c.scale) + " width " + std::to_string(c.maxWidth));
+    load(R"({"name": "t_L", "scale": )" + std::to_string(c.scale) + R"(, "components": [{"type": "TextMesh", "text": ")" +
+         c.text + R"(", "size": )" + std::to_string(1 / c.scale) + R"(, "maxWidth": )" + std::to_string(c.maxWidth) + "}]}");
+    render();
+    int left = kSide, right = -1;
+    for (int x = 0; x < kSide; ++x)
+      if (inkIn(x, 0, x + 1, kSide) > 0) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left) << "the label is drawn";
+    EXPECT_LE(right - left + 1, c.widestInk);
+    const int height = inkHeight(0, 0, kSide, kSide);
+    if (c.fullSize) EXPECT_NEAR(height, fullHeight, 1);
+    else EXPECT_LT(height, fullHeight - 2);
+  }
+}
+
 // ---- Lines ----
 
 TEST_F(RenderScene, LocalLineFollowsItsObjectAndOpsEditThePoints) {

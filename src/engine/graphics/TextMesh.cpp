@@ -16,6 +16,7 @@ RB_REGISTER(TextMesh) {
       .field("bold", &TextMesh::bold)
       .field("outlineWidth", &TextMesh::outlineWidth)
       .field("outlineColor", &TextMesh::outlineColor)
+      .field("maxWidth", &TextMesh::maxWidth)
       .op("SetText", &TextMesh::SetText)
       .op("SetColor", &TextMesh::SetColor)
       .op("SetColor", &TextMesh::SetColorRgb);
@@ -40,6 +41,18 @@ void TextMesh::draw(Renderer2D& renderer) {
                  : alignment == TextAlignment::Right ? HAlign::Right
                                                      : HAlign::Center;
   style.vAlign = VAlign::Middle;
+  if (maxWidth > 0) {
+    const float ppu = renderer.view().pixelsPerUnit();
+    TextStyle inPixels = style;
+    inPixels.size *= ppu;
+    inPixels.outlineWidth *= ppu;
+    const float width = renderer.measureText(text, inPixels).x;
+    const float room = maxWidth * scale * ppu;
+    if (width > room) {
+      style.size *= room / width;
+      style.outlineWidth *= room / width;
+    }
+  }
   renderer.drawTextWorld(text, style, world.translation);
 }
 

@@ -20,6 +20,7 @@ public:
   bool bold = false;
   float outlineWidth = 0;  // world units; 0 for none
   Color outlineColor = Color::black();
+  float maxWidth = 0;  // world units, before the object's scale; longer text is drawn smaller to fit. 0: no limit
 
   void SetText(std::string value) { text = std::move(value); }
   // "#rrggbb" or "#rrggbbaa"; anything else is logged and ignored.
