@@ -85,6 +85,7 @@ bool InternetProbe::start(const std::string& url, double timeoutSeconds) {
     logLine("internet probe: '" + url.substr(0, 200) + "' is not an http or https address");
     status_ = 0;
     detail_ = "not an http or https address";
+    withoutLibrary_ = false;
     state_ = State::Unreachable;
     return false;
   }
@@ -94,6 +95,7 @@ bool InternetProbe::start(const std::string& url, double timeoutSeconds) {
   cancel_ = false;
   status_ = 0;
   detail_.clear();
+  withoutLibrary_ = false;
   body_.clear();
   state_ = State::Pending;
   worker_ = std::thread(&InternetProbe::run, this, url, timeoutMs);
@@ -114,9 +116,10 @@ std::string InternetProbe::detail() const {
 
 std::string InternetProbe::body() const { return state_.load() == State::Pending ? std::string() : body_; }
 
-void InternetProbe::finish(State state, int status, std::string detail) {
+void InternetProbe::finish(State state, int status, std::string detail, bool withoutLibrary) {
   status_ = status;
   detail_ = std::move(detail);
+  withoutLibrary_ = withoutLibrary;
   state_ = state;  // publishes status_ and detail_ to the main thread
 }
 
@@ -124,7 +127,7 @@ void InternetProbe::finish(State state, int status, std::string detail) {
 void InternetProbe::run(std::string url, long timeoutMs) {
   const Curl& lib = curlLibrary();
   if (!lib.missing.empty()) {
-    finish(State::Unreachable, 0, lib.missing);
+    finish(State::Unreachable, 0, lib.missing, true);
     return;
   }
   CURL* curl = lib.easyInit();

@@ -36,13 +36,16 @@ public:
   int httpStatus() const;
   // What went wrong or right, for the log; "" while pending.
   std::string detail() const;
+  // True when the finished probe could not even be made because libcurl cannot be used here:
+  // every later probe of this run fails the same way.
+  bool withoutLibrary() const { return state_.load() != State::Pending && withoutLibrary_; }
   // The first kBodyKeep bytes of the answer's body; "" while pending or without an answer.
   std::string body() const;
   static constexpr size_t kBodyKeep = 1024;
 
 private:
   void run(std::string url, long timeoutMs);
-  void finish(State state, int status, std::string detail);
+  void finish(State state, int status, std::string detail, bool withoutLibrary = false);
   void joinWorker();
 
   std::thread worker_;
@@ -50,6 +53,7 @@ private:
   std::atomic<bool> cancel_{false};
   int status_ = 0;      // written by the worker before state_ leaves Pending
   std::string detail_;  // likewise
+  bool withoutLibrary_ = false;  // likewise
   std::string body_;    // filled by the worker while pending
 };
 

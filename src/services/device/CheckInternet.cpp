@@ -1,6 +1,7 @@
 #include "services/device/CheckInternet.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/device/InternetProbe.h"
 #include "engine/platform/Platform.h"
@@ -34,6 +35,11 @@ void CheckInternet::collectAnswer() {
   html_ = s == InternetProbe::State::Reachable ? htmlFromAnswer(probe_->httpStatus(), probe_->body()) : "";
   InternetStatus = !html_.empty();
   connectivity::setOnline(InternetStatus);
+  // Being offline is ordinary and not logged; a probe that can never work is, once.
+  if (probe_->withoutLibrary() && !toldWithoutLibrary_) {
+    logLine("CheckInternet: no connection (" + probe_->detail() + "); the game counts as offline");
+    toldWithoutLibrary_ = true;
+  }
 }
 
 void CheckInternet::update() {

@@ -40,6 +40,7 @@ private:
   std::unique_ptr<InternetProbe> probe_;
   std::string html_;
   bool awaiting_ = false;  // a probe was started and its answer not yet taken
+  bool toldWithoutLibrary_ = false;
 };
 
 }  // namespace rb
