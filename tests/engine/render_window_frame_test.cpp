@@ -177,5 +177,52 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
   EXPECT_TRUE(pixelNear(pixelAt(tinted, sunX - 40, sunY), {255, 0, 0, 255}, 3)) << "tinted at once";
 }
 
+// A window's first frame makes its rasters on workers while SDL is walked through the draw
+// states its sprites and meshes use (a software GL compiles each on first use). None of that
+// may show: the first frame must be the picture the second one is, whether its clear is drawn
+// or hidden under an opaque sky. (On SDL's software renderer the set-up is skipped; run under
+// a display, SDL_VIDEODRIVER=x11, to have a GL make it.)
+TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
+  const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
+  const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
+  const SpriteDef dot = disc();
+  struct Case {
+    const char* name;
+    bool sky;
+  };
+  for (const Case c : {Case{"the clear drawn", false}, Case{"the clear hidden under a sky", true}}) {
+    SCOPED_TRACE(c.name);
+    RendererOptions options;
+    options.vsync = false;
+    r_.reset();
+    r_ = Renderer2D::createForWindow(window_, options);
+    ASSERT_NE(r_, nullptr);
+    r_->setView({0, 0}, 4.5f);
+    const auto drawFrame = [&] {
+      r_->beginFrame({0.9f, 0.2f, 0.1f, 1});
+      std::vector<RasterRequest> wanted = {r_->rasterRequest(dot, 20), r_->rasterRequest(glass, 20)};
+      if (c.sky) wanted.push_back(r_->rasterRequest(sky, 20));
+      r_->prepareRasters(wanted);
+      if (c.sky) r_->drawSprite(sky, Affine2::fromTrs({0, 0}, 0, {1, 1}));
+      // The corner where the set-up's triangles go, under a see-through pane and a turned dot.
+      r_->drawSprite(glass, Affine2::fromTrs({-7.5f, 4}, 0, {1, 1}));
+      r_->drawSprite(dot, Affine2::fromTrs({-7.8f, 4.2f}, 30, {1.5f, 1.5f}), {1, 1, 1, 0.7f});
+      r_->drawRoundedRect({0, 0, 12, 12}, 4, {0.1f, 0.8f, 0.1f, 0.5f});
+    };
+    drawFrame();
+    const std::vector<Rgba8> first = pixels();
+    r_->endFrame();
+    drawFrame();
+    const std::vector<Rgba8> second = pixels();
+    r_->endFrame();
+    ASSERT_EQ(first.size(), second.size());
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += !pixelNear(first[i], second[i], 0);
+    EXPECT_EQ(differ, 0) << "pixels of the first frame that differ from the second's";
+    const Rgba8 corner = c.sky ? Rgba8{77, 128, 230, 255} : Rgba8{230, 51, 26, 255};
+    EXPECT_TRUE(pixelNear(second[static_cast<size_t>(kWidth) * 30 + 300], corner, 2)) << "away from the corner";
+  }
+}
+
 }  // namespace
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -364,7 +365,44 @@ void Renderer2D::prepareRasters(std::span<const RasterRequest> requests) {
   std::vector<RasterRequest> missing;
   for (const RasterRequest& r : requests)
     if (!sprites_.find(spriteKey(r.hash, r.bucket), frame_)) missing.push_back(r);
-  RasterStore::shared().prepare(missing);
+  if (target_ || softwareTriangles_ || primed_) {
+    RasterStore::shared().prepare(missing);
+    return;
+  }
+  // Mesa's software GL compiles a pipeline the first time each draw state is used (tens of
+  // milliseconds each without its shader cache), on this thread: the first frame's rasters are
+  // made or read on the store's workers meanwhile. Nothing else touches the store until then.
+  primed_ = true;
+  std::thread making([&missing] { RasterStore::shared().prepare(missing); });
+  primeDrawStates();
+  making.join();
+}
+
+void Renderer2D::primeDrawStates() {
+  // Three by three: a texture whose sides are not powers of two, as a sprite's are (a GL may
+  // sample those differently).
+  constexpr int kSide = 3;
+  const bool rgba = takesRgbaBytes(renderer_);
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+  if (!texture) return;
+  const std::uint32_t clear[kSide * kSide] = {};
+  SDL_UpdateTexture(texture, nullptr, clear, kSide * 4);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  // A triangle too small to cover a pixel centre, in clear colour; and the frame's own draws
+  // (its clear, or opaque images over all of it) come after.
+  const SDL_Color none{255, 255, 255, 0};
+  const SDL_Vertex v[3] = {{{0.0f, 0.0f}, none, {0.0f, 0.0f}}, {{0.25f, 0.0f}, none, {1.0f, 0.0f}},
+                           {{0.0f, 0.25f}, none, {0.0f, 1.0f}}};
+  // Stretched sprites, blended and opaque, then a blended mesh (panels, the joystick).
+  for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_RenderGeometry(renderer_, texture, v, 3, nullptr, 0);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v, 3, nullptr, 0);
+  SDL_RenderFlush(renderer_);
+  SDL_DestroyTexture(texture);
 }
 
 const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit,

@@ -142,7 +142,8 @@ class Renderer2D {
   bool spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const;
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
-  // Makes the missing rasters of the list at once, in parallel (a scene's first frame).
+  // Makes the missing rasters of the list at once, in parallel (a scene's first frame). The
+  // first time on a window, the GL driver sets up the sprites' draw states meanwhile.
   void prepareRasters(std::span<const RasterRequest> requests);
   // Whether presenting waits for the display (a window renderer created with vsync).
   bool hasVsync() const { return vsync_; }
@@ -237,6 +238,9 @@ class Renderer2D {
   // Window: sends the held draws to SDL (before present or a read of the frame).
   void flushQueue() const;
   void warnOnce(const std::string& message) const;
+  // Has SDL draw nothing visible in each state a first frame's sprites and meshes are drawn
+  // in, so that a GL that compiles a pipeline for each state on first use does it now.
+  void primeDrawStates();
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;
@@ -248,6 +252,7 @@ class Renderer2D {
   int height_ = 0;
   int maxTextureSide_ = 0;
   bool vsync_ = false;
+  bool primed_ = false;
   // A window on SDL's software renderer: textured quads go to it in pieces.
   bool softwareTriangles_ = false;
   // Frames since the view's scale last changed: static layers wait for a steady scale.
