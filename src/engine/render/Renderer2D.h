@@ -176,8 +176,18 @@ class Renderer2D {
 
   void refreshOutputSize();
   // The sprite rasterised at a resolution of at least `pixelsPerUnit`; `made`, if given, says
-  // which raster.
-  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit, RasterRequest* made = nullptr);
+  // which raster. `shownThrough`, if given, maps the texture's (0, 0)..(1, 1) onto the output:
+  // a large raster new to the window is then uploaded only where it shows.
+  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit, RasterRequest* made = nullptr,
+                                           const Affine2* shownThrough = nullptr);
+  const TextureCache::Entry* makeSpriteTexture(const RasterRequest& request, const Affine2* shownThrough);
+  // The texels of a width x height raster the output's pixels sample through screenFromUv,
+  // with a margin for the filter, within the raster.
+  SDL_Rect texelsShown(const Affine2& screenFromUv, int width, int height) const;
+  // `entry`, or when it holds only part of its raster and the draw needs more, the whole raster
+  // uploaded in its place (`entry` is then gone). nullptr when that upload fails.
+  const TextureCache::Entry* holding(const TextureCache::Entry& entry, const Affine2& screenFromUv,
+                                     const RasterRequest* source);
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
   // `source`: the sprite raster the texture holds, which lets a window keep it still (none for text).
