@@ -425,9 +425,10 @@ const TextureCache::Entry* Renderer2D::makeSpriteTexture(const RasterRequest& re
   // A large raster mostly off the output (a sky wider than the view) is uploaded only where it
   // shows: on a large screen a scene's first frame would upload several screens of texels it
   // never draws, and its sprites are copied from kept boxes and tiles soon after. Rows are
-  // taken from the raster in place.
+  // taken from the raster in place. Not while the view zooms: the next frame would need more.
   const long long texels = static_cast<long long>(image->width) * image->height;
-  if (shownThrough && !softwareTriangles_ && texels >= kPartMinTexels && takesRgbaBytes(renderer_)) {
+  const bool zooming = steadyScaleFrames_ == 0 && frame_ > 1;
+  if (shownThrough && !softwareTriangles_ && !zooming && texels >= kPartMinTexels && takesRgbaBytes(renderer_)) {
     const SDL_Rect part = texelsShown(*shownThrough, image->width, image->height);
     if (part.w > 0 && part.h > 0 && 4ll * part.w * part.h <= 3 * texels) {
       if (SDL_Texture* texture =
