@@ -177,5 +177,105 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
   EXPECT_TRUE(pixelNear(pixelAt(tinted, sunX - 40, sunY), {255, 0, 0, 255}, 3)) << "tinted at once";
 }
 
+// A window's first frame makes its rasters on workers while SDL is walked through the draw
+// states its sprites and meshes use (a software GL compiles each on first use). None of that
+// may show: the first frame must be the picture the second one is, whether its clear is drawn
+// or hidden under an opaque sky. (On SDL's software renderer the set-up is skipped; run under
+// a display, SDL_VIDEODRIVER=x11, to have a GL make it.)
+TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
+  const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
+  const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
+  const SpriteDef dot = disc();
+  struct Case {
+    const char* name;
+    bool sky;
+  };
+  for (const Case c : {Case{"the clear drawn", false}, Case{"the clear hidden under a sky", true}}) {
+    SCOPED_TRACE(c.name);
+    RendererOptions options;
+    options.vsync = false;
+    r_.reset();
+    r_ = Renderer2D::createForWindow(window_, options);
+    ASSERT_NE(r_, nullptr);
+    r_->setView({0, 0}, 4.5f);
+    const auto drawFrame = [&] {
+      r_->beginFrame({0.9f, 0.2f, 0.1f, 1});
+      std::vector<RasterRequest> wanted = {r_->rasterRequest(dot, 20), r_->rasterRequest(glass, 20)};
+      if (c.sky) wanted.push_back(r_->rasterRequest(sky, 20));
+      r_->prepareRasters(wanted);
+      if (c.sky) r_->drawSprite(sky, Affine2::fromTrs({0, 0}, 0, {1, 1}));
+      // The corner where the set-up's triangles go, under a see-through pane and a turned dot.
+      r_->drawSprite(glass, Affine2::fromTrs({-7.5f, 4}, 0, {1, 1}));
+      r_->drawSprite(dot, Affine2::fromTrs({-7.8f, 4.2f}, 30, {1.5f, 1.5f}), {1, 1, 1, 0.7f});
+      r_->drawRoundedRect({0, 0, 12, 12}, 4, {0.1f, 0.8f, 0.1f, 0.5f});
+    };
+    drawFrame();
+    const std::vector<Rgba8> first = pixels();
+    r_->endFrame();
+    drawFrame();
+    const std::vector<Rgba8> second = pixels();
+    r_->endFrame();
+    ASSERT_EQ(first.size(), second.size());
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += !pixelNear(first[i], second[i], 0);
+    EXPECT_EQ(differ, 0) << "pixels of the first frame that differ from the second's";
+    const Rgba8 corner = c.sky ? Rgba8{77, 128, 230, 255} : Rgba8{230, 51, 26, 255};
+    EXPECT_TRUE(pixelNear(second[static_cast<size_t>(kWidth) * 30 + 300], corner, 2)) << "away from the corner";
+  }
+}
+
+// A large image new to the window, mostly off the output, gets a texture of the part that
+// shows; drawn where that part is not enough, the whole raster. Either way the picture is the
+// one the whole raster gives: the same place drawn from the part (first frame) and from the
+// whole (after a move away and back) must match, copied at raster size or stretched.
+TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
+  SDL_RendererInfo info;
+  ASSERT_EQ(SDL_GetRendererInfo(r_->sdlRenderer(), &info), 0);
+  if (info.flags & SDL_RENDERER_SOFTWARE) GTEST_SKIP() << "SDL's software renderer takes whole rasters";
+  // Fifty by thirty units of squares and discs in many colours.
+  SpriteDef big;
+  big.name = "big";
+  big.size = {50, 30};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const Color fill{0.1f * x, 0.15f * y, 1.0f - 0.08f * (x + y), 1};
+      big.shapes.push_back(makeRect({5.0f * x + 2.5f, 5.0f * y + 2.5f}, {5, 5}, fill));
+      big.shapes.push_back(makeCircle({5.0f * x + 2.5f, 5.0f * y + 2.5f}, 1.5f + 0.1f * x, {1, 1, 1, 0.6f}));
+    }
+  struct Case {
+    const char* name;
+    float orthoSize;  // 16 px per unit copies the raster 1:1; 20 stretches it
+  };
+  for (const Case c : {Case{"copied at raster size", 5.625f}, Case{"stretched", 4.5f}}) {
+    SCOPED_TRACE(c.name);
+    RendererOptions options;
+    options.vsync = false;
+    r_.reset();
+    r_ = Renderer2D::createForWindow(window_, options);
+    ASSERT_NE(r_, nullptr);
+    r_->setView({0, 0}, c.orthoSize);
+    const auto drawAt = [&](Vec2 at) {
+      r_->beginFrame({0, 0, 0, 1});
+      r_->drawSprite(big, Affine2::fromTrs(at, 0, {1, 1}));
+    };
+    const Vec2 corner{-20, -11};  // the output shows the image's top right
+    drawAt(corner);
+    const std::vector<Rgba8> fromPart = pixels();
+    r_->endFrame();
+    const size_t partBytes = r_->stats().spriteTextureBytes;
+    drawAt({20, 11});  // its bottom left: beyond the part
+    r_->endFrame();
+    const size_t wholeBytes = r_->stats().spriteTextureBytes;
+    EXPECT_LT(2 * partBytes, wholeBytes) << "the first texture held the part that shows";
+    drawAt(corner);
+    const std::vector<Rgba8> fromWhole = pixels();
+    r_->endFrame();
+    ASSERT_EQ(fromPart.size(), fromWhole.size());
+    int differ = 0;
+    for (size_t i = 0; i < fromPart.size(); ++i) differ += !pixelNear(fromPart[i], fromWhole[i], 1);
+    EXPECT_EQ(differ, 0) << "pixels drawn from the part that differ from the whole raster's";
+  }
+}
+
 }  // namespace
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -30,6 +31,8 @@ constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
 // A band of a tile's rows needs this many to be worth a call of its own.
 constexpr int kMinBandRows = 8;
+// A sprite raster of fewer texels is always uploaded whole.
+constexpr long long kPartMinTexels = 512 * 512;
 
 SDL_Color sdlColor(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
@@ -364,25 +367,119 @@ void Renderer2D::prepareRasters(std::span<const RasterRequest> requests) {
   std::vector<RasterRequest> missing;
   for (const RasterRequest& r : requests)
     if (!sprites_.find(spriteKey(r.hash, r.bucket), frame_)) missing.push_back(r);
-  RasterStore::shared().prepare(missing);
+  if (target_ || softwareTriangles_ || primed_) {
+    RasterStore::shared().prepare(missing);
+    return;
+  }
+  // Mesa's software GL compiles a pipeline the first time each draw state is used (tens of
+  // milliseconds each without its shader cache), on this thread: the first frame's rasters are
+  // made or read on the store's workers meanwhile. Nothing else touches the store until then.
+  primed_ = true;
+  std::thread making([&missing] { RasterStore::shared().prepare(missing); });
+  primeDrawStates();
+  making.join();
+}
+
+void Renderer2D::primeDrawStates() {
+  // Three by three: a texture whose sides are not powers of two, as a sprite's are (a GL may
+  // sample those differently).
+  constexpr int kSide = 3;
+  const bool rgba = takesRgbaBytes(renderer_);
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, rgba ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+  if (!texture) return;
+  const std::uint32_t clear[kSide * kSide] = {};
+  SDL_UpdateTexture(texture, nullptr, clear, kSide * 4);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  // A triangle too small to cover a pixel centre, in clear colour; and the frame's own draws
+  // (its clear, or opaque images over all of it) come after.
+  const SDL_Color none{255, 255, 255, 0};
+  const SDL_Vertex v[3] = {{{0.0f, 0.0f}, none, {0.0f, 0.0f}}, {{0.25f, 0.0f}, none, {1.0f, 0.0f}},
+                           {{0.0f, 0.25f}, none, {0.0f, 1.0f}}};
+  // Stretched sprites, blended and opaque, then a blended mesh (panels, the joystick).
+  for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_RenderGeometry(renderer_, texture, v, 3, nullptr, 0);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v, 3, nullptr, 0);
+  SDL_RenderFlush(renderer_);
+  SDL_DestroyTexture(texture);
 }
 
 const TextureCache::Entry* Renderer2D::spriteTexture(const SpriteDef& sprite, float pixelsPerUnit,
-                                                     RasterRequest* made) {
+                                                     RasterRequest* made, const Affine2* shownThrough) {
   const RasterRequest request = rasterRequest(sprite, pixelsPerUnit);
   if (made) *made = request;
   const std::string key = spriteKey(request.hash, request.bucket);
   if (const auto* hit = sprites_.find(key, frame_)) return hit;
+  return makeSpriteTexture(request, shownThrough);
+}
+
+const TextureCache::Entry* Renderer2D::makeSpriteTexture(const RasterRequest& request, const Affine2* shownThrough) {
+  const std::string key = spriteKey(request.hash, request.bucket);
   const std::shared_ptr<const Image> image = RasterStore::shared().get(request);
   ++spriteRasterizations_;
   const bool opaque = isOpaque(*image);
   if (target_) return sprites_.insert(key, PremultipliedImage::from(*image), frame_, opaque);
+  // A large raster mostly off the output (a sky wider than the view) is uploaded only where it
+  // shows: on a large screen a scene's first frame would upload several screens of texels it
+  // never draws, and its sprites are copied from kept boxes and tiles soon after. Rows are
+  // taken from the raster in place. Not while the view zooms: the next frame would need more.
+  const long long texels = static_cast<long long>(image->width) * image->height;
+  const bool zooming = steadyScaleFrames_ == 0 && frame_ > 1;
+  if (shownThrough && !softwareTriangles_ && !zooming && texels >= kPartMinTexels && takesRgbaBytes(renderer_)) {
+    const SDL_Rect part = texelsShown(*shownThrough, image->width, image->height);
+    if (part.w > 0 && part.h > 0 && 4ll * part.w * part.h <= 3 * texels) {
+      if (SDL_Texture* texture =
+              SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, part.w, part.h)) {
+        const size_t first = (static_cast<size_t>(part.y) * image->width + part.x) * 4;
+        SDL_UpdateTexture(texture, nullptr, image->rgba.data() + first, image->width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return sprites_.insertPart(key, texture, image->width, image->height, part, frame_, opaque);
+      }
+    }
+  }
   SDL_Texture* texture = uploadImage(renderer_, *image);
   if (!texture) {
     warnOnce(std::string("render: cannot create sprite texture: ") + SDL_GetError());
     return nullptr;
   }
   return sprites_.insert(key, texture, frame_, opaque);
+}
+
+SDL_Rect Renderer2D::texelsShown(const Affine2& screenFromUv, int width, int height) const {
+  const Affine2 uvFromScreen = screenFromUv.inverse();
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  float x0 = 3e38f, y0 = 3e38f, x1 = -3e38f, y1 = -3e38f;
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+    const Vec2 uv = uvFromScreen.apply(corner);
+    x0 = std::min(x0, uv.x * static_cast<float>(width));
+    x1 = std::max(x1, uv.x * static_cast<float>(width));
+    y0 = std::min(y0, uv.y * static_cast<float>(height));
+    y1 = std::max(y1, uv.y * static_cast<float>(height));
+  }
+  if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return {0, 0, width, height};
+  // Two texels to spare for the filter's neighbours.
+  const auto at = [](float v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+  };
+  const int left = at(std::floor(x0) - 2, width), right = at(std::ceil(x1) + 2, width);
+  const int top = at(std::floor(y0) - 2, height), bottom = at(std::ceil(y1) + 2, height);
+  return {left, top, right - left, bottom - top};
+}
+
+const TextureCache::Entry* Renderer2D::holding(const TextureCache::Entry& entry, const Affine2& screenFromUv,
+                                               const RasterRequest* source) {
+  if (entry.part.w <= 0 || entry.part.h <= 0 || !source) return &entry;
+  const SDL_Rect need = texelsShown(screenFromUv, entry.width, entry.height);
+  const SDL_Rect& has = entry.part;
+  if (need.x >= has.x && need.y >= has.y && need.x + need.w <= has.x + has.w && need.y + need.h <= has.y + has.h)
+    return &entry;
+  // Once the part seen first is not enough, the whole raster: a moving view would otherwise
+  // upload a new part every frame.
+  return makeSpriteTexture(*source, nullptr);
 }
 
 void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine2& screenFromUv, Color tint,
@@ -407,9 +504,12 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   const SDL_Color c = sdlColor(tint);
   if (exact) {
     // Shown at its raster size: a copy on whole pixels, sampled nearest.
-    const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)),
-                       static_cast<int>(std::lround(screenFromUv.translation.y)), entry.width, entry.height};
-    queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, dst, opaque);
+    const TextureCache::Entry* held = holding(entry, screenFromUv, source);
+    if (!held) return;
+    const SDL_Rect part = held->part.w > 0 ? held->part : SDL_Rect{0, 0, held->width, held->height};
+    const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)) + part.x,
+                       static_cast<int>(std::lround(screenFromUv.translation.y)) + part.y, part.w, part.h};
+    queue_.copy(held->texture, blend, SDL_ScaleModeNearest, c, dst, opaque);
     return;
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
@@ -437,14 +537,23 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     drawTexturedPieces(entry, screenFromUv, c, blend, cover ? &*cover : nullptr);
     return;
   }
+  const TextureCache::Entry* held = holding(entry, screenFromUv, source);
+  if (!held) return;
+  // A texture of part of the raster is drawn over that part of the quad; the rest lies off the
+  // output.
+  const SDL_Rect part = held->part.w > 0 ? held->part : SDL_Rect{0, 0, held->width, held->height};
+  const float w = static_cast<float>(held->width), h = static_cast<float>(held->height);
+  const float u0 = static_cast<float>(part.x) / w, u1 = static_cast<float>(part.x + part.w) / w;
+  const float v0 = static_cast<float>(part.y) / h, v1 = static_cast<float>(part.y + part.h) / h;
+  const Vec2 at[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = screenFromUv.apply(uv[i]);
+    const Vec2 p = screenFromUv.apply(at[i]);
     v[i] = {{p.x, p.y}, c, {uv[i].x, uv[i].y}};
   }
   const int indices[6] = {0, 1, 2, 0, 2, 3};
-  queue_.geometry(entry.texture, blend, SDL_ScaleModeLinear, v, indices, cover ? &*cover : nullptr);
+  queue_.geometry(held->texture, blend, SDL_ScaleModeLinear, v, indices, cover ? &*cover : nullptr);
 }
 
 bool Renderer2D::offScreen(const Affine2& screenFromBox) const {
@@ -557,7 +666,7 @@ void Renderer2D::drawSprite(const SpriteDef& sprite, const Affine2& worldTransfo
     return;
   }
   RasterRequest request;
-  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request);
+  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request, &screenFromUv);
   if (!entry) return;
   drawTexturedQuad(*entry, screenFromUv, tint, &request);
 }
@@ -573,7 +682,7 @@ void Renderer2D::drawImage(const SpriteDef& sprite, const ScreenRect& rect, Colo
   }
   const float ppu = std::max(rect.width / sprite.size.x, rect.height / sprite.size.y);
   RasterRequest request;
-  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request);
+  const TextureCache::Entry* entry = spriteTexture(sprite, ppu, &request, &screenFromUv);
   if (!entry) return;
   drawTexturedQuad(*entry, screenFromUv, tint, &request);
 }

@@ -142,7 +142,8 @@ class Renderer2D {
   bool spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const;
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
-  // Makes the missing rasters of the list at once, in parallel (a scene's first frame).
+  // Makes the missing rasters of the list at once, in parallel (a scene's first frame). The
+  // first time on a window, the GL driver sets up the sprites' draw states meanwhile.
   void prepareRasters(std::span<const RasterRequest> requests);
   // Whether presenting waits for the display (a window renderer created with vsync).
   bool hasVsync() const { return vsync_; }
@@ -176,8 +177,18 @@ class Renderer2D {
 
   void refreshOutputSize();
   // The sprite rasterised at a resolution of at least `pixelsPerUnit`; `made`, if given, says
-  // which raster.
-  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit, RasterRequest* made = nullptr);
+  // which raster. `shownThrough`, if given, maps the texture's (0, 0)..(1, 1) onto the output:
+  // a large raster new to the window is then uploaded only where it shows.
+  const TextureCache::Entry* spriteTexture(const SpriteDef& sprite, float pixelsPerUnit, RasterRequest* made = nullptr,
+                                           const Affine2* shownThrough = nullptr);
+  const TextureCache::Entry* makeSpriteTexture(const RasterRequest& request, const Affine2* shownThrough);
+  // The texels of a width x height raster the output's pixels sample through screenFromUv,
+  // with a margin for the filter, within the raster.
+  SDL_Rect texelsShown(const Affine2& screenFromUv, int width, int height) const;
+  // `entry`, or when it holds only part of its raster and the draw needs more, the whole raster
+  // uploaded in its place (`entry` is then gone). nullptr when that upload fails.
+  const TextureCache::Entry* holding(const TextureCache::Entry& entry, const Affine2& screenFromUv,
+                                     const RasterRequest* source);
   const TextureCache::Entry* textTexture(std::string_view utf8, const TextStyle& style);
   // `screenFromUv` maps the texture's (0, 0)..(1, 1), y down, onto the screen.
   // `source`: the sprite raster the texture holds, which lets a window keep it still (none for text).
@@ -238,6 +249,9 @@ class Renderer2D {
   // Window: sends the held draws to SDL (before present or a read of the frame).
   void flushQueue() const;
   void warnOnce(const std::string& message) const;
+  // Has SDL draw nothing visible in each state a first frame's sprites and meshes are drawn
+  // in, so that a GL that compiles a pipeline for each state on first use does it now.
+  void primeDrawStates();
 
   SDL_Renderer* renderer_;
   SDL_Window* window_;
@@ -249,6 +263,7 @@ class Renderer2D {
   int height_ = 0;
   int maxTextureSide_ = 0;
   bool vsync_ = false;
+  bool primed_ = false;
   // A window on SDL's software renderer: textured quads go to it in pieces.
   bool softwareTriangles_ = false;
   // Frames since the view's scale last changed: static layers wait for a steady scale.

@@ -31,9 +31,22 @@ const TextureCache::Entry* TextureCache::insert(const std::string& key, Premulti
   return add(key, std::move(entry));
 }
 
+const TextureCache::Entry* TextureCache::insertPart(const std::string& key, SDL_Texture* texture, int width,
+                                                    int height, const SDL_Rect& part, std::uint64_t frame, bool opaque) {
+  Entry entry;
+  entry.opaque = opaque;
+  entry.texture = texture;
+  entry.width = width;
+  entry.height = height;
+  entry.part = part;
+  entry.lastUsedFrame = frame;
+  return add(key, std::move(entry));
+}
+
 const TextureCache::Entry* TextureCache::add(const std::string& key, Entry entry) {
   if (const auto old = index_.find(key); old != index_.end()) erase(old->second);
-  entry.bytes = static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
+  const bool part = entry.part.w > 0 && entry.part.h > 0;
+  entry.bytes = static_cast<size_t>(part ? entry.part.w : entry.width) * static_cast<size_t>(part ? entry.part.h : entry.height) * 4;
   bytes_ += entry.bytes;
   order_.emplace_front(key, std::move(entry));
   index_[key] = order_.begin();

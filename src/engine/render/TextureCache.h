@@ -24,6 +24,9 @@ class TextureCache {
     PremultipliedImage pixels;
     int width = 0;
     int height = 0;
+    // A window's sprite texture may hold only these texels of the width x height image (the
+    // part a first sight of it showed); empty: all of them.
+    SDL_Rect part{};
     size_t bytes = 0;
     std::uint64_t lastUsedFrame = 0;
     bool opaque = false;  // every pixel fully covered: drawn without blending
@@ -44,6 +47,9 @@ class TextureCache {
   // the new one, so one oversized texture still works; with keepRecent, none of those recent).
   const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame, bool opaque = false);
   const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame, bool opaque = false);
+  // A texture of `part` only of a width x height image.
+  const Entry* insertPart(const std::string& key, SDL_Texture* texture, int width, int height, const SDL_Rect& part,
+                          std::uint64_t frame, bool opaque);
   // Drops entries not used since `frame`.
   void dropUnusedSince(std::uint64_t frame);
   // Drops old entries until the budget holds, as insert does (with keepRecent, none used in
