@@ -1,7 +1,10 @@
 // A window's frame is held until it is shown: what opaque draws hide is skipped and neighbours
 // sharing a texture go to SDL together. The picture must be the one drawn call by call.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -33,6 +36,34 @@ SpriteDef disc() {
 
 class WindowFrame : public ::testing::Test {
  protected:
+  // Some of what a window does happens only on a GL (the suite's own video driver gives SDL's
+  // software renderer). Such a test, run on the software renderer, runs itself again in a child
+  // process under Xvfb, where SDL picks Mesa's software GL, and passes when the child does.
+  enum class Gl { Here, RanInAChild, Unavailable };
+  Gl onAGl() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r_->sdlRenderer(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return Gl::Here;
+    if (std::getenv("RAGBLADE_GL_CHILD")) {
+      ADD_FAILURE() << "the child under Xvfb has no GL either";
+      return Gl::RanInAChild;
+    }
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return Gl::Unavailable;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+      ADD_FAILURE() << "cannot find this test program";
+      return Gl::RanInAChild;
+    }
+    self[n] = '\0';
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Mesa and libdbus leave allocations that the leak checker would blame on the child.
+    const std::string command = std::string("RAGBLADE_GL_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ") +
+                                "xvfb-run -a -s '-screen 0 640x480x24' '" + self + "' --gtest_filter=" +
+                                test->test_suite_name() + "." + test->name() + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return Gl::RanInAChild;
+  }
+
   void SetUp() override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video driver: " << SDL_GetError();
     window_ = SDL_CreateWindow("window frame test", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
@@ -180,9 +211,11 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
 // A window's first frame makes its rasters on workers while SDL is walked through the draw
 // states its sprites and meshes use (a software GL compiles each on first use). None of that
 // may show: the first frame must be the picture the second one is, whether its clear is drawn
-// or hidden under an opaque sky. (On SDL's software renderer the set-up is skipped; run under
-// a display, SDL_VIDEODRIVER=x11, to have a GL make it.)
+// or hidden under an opaque sky.
 TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
+  const Gl gl = onAGl();
+  if (gl == Gl::Unavailable) GTEST_SKIP() << "a GL is needed and xvfb-run is not installed";
+  if (gl == Gl::RanInAChild) return;
   const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
   const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
   const SpriteDef dot = disc();
@@ -229,9 +262,10 @@ TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
 // one the whole raster gives: the same place drawn from the part (first frame) and from the
 // whole (after a move away and back) must match, copied at raster size or stretched.
 TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
-  SDL_RendererInfo info;
-  ASSERT_EQ(SDL_GetRendererInfo(r_->sdlRenderer(), &info), 0);
-  if (info.flags & SDL_RENDERER_SOFTWARE) GTEST_SKIP() << "SDL's software renderer takes whole rasters";
+  // SDL's software renderer takes whole rasters.
+  const Gl gl = onAGl();
+  if (gl == Gl::Unavailable) GTEST_SKIP() << "a GL is needed and xvfb-run is not installed";
+  if (gl == Gl::RanInAChild) return;
   // Fifty by thirty units of squares and discs in many colours.
   SpriteDef big;
   big.name = "big";
