@@ -217,23 +217,38 @@ def chest_resource_panel(order):
     box["active"] = False
     box["children"].append(button("b_destroyParent", "OK", (0, -2.45), order + 6, "ui_button_green", (4.2, 1.5)))
     box["components"][0]["ShowReward"] = False
+    # A result panel fades its box in; a chest's shows at once, opaque, with what it paid.
+    for child in box["children"]:
+        if child["name"] == "BoxBg":
+            child["components"][0]["color"] = [0, 0, 0.08, 1]
     return box
 
 
-def chest_open():
+def chest_open(name="ChestOpenInGame", in_menu=False):
+    """The chest after a fight (EQUIP or LATER for a weapon, answered by the match controller) or,
+    in_menu, the shop's and the reward calendar's chest in the main menu: OK closes it (the menu
+    already added and, with none equipped, equipped the weapon), and it takes every tap while
+    open so the menu under it stays still."""
     o = O_CHEST
+    if in_menu:
+        weapon_buttons = [button("b_destroyParent", "OK", (0, -3.6), o + 14)]
+    else:
+        weapon_buttons = [button("b_destroyParent", "LATER", (-2.9, -3.6), o + 14, "ui_button_grey"),
+                          button("b_equip", "EQUIP", (2.9, -3.6), o + 14)]
     # The result panels start hidden, so they never flash up before the chest opens.
     weapon = obj("GetWeapon", active=False, children=[
         obj("WeaponPicture", (0, 0.9), [sr("weapon_iron_sword_icon", o + 12)], scale=2.6),
         obj("Glow", (0, 0.9), [sr("ui_prize_glow", o + 10)]),
-        label("Caption", "NEW WEAPON!", (0, 4.0), o + 12, size=1.0, color=GOLD, outline=0.08),
-        button("b_destroyParent", "LATER", (-2.9, -3.6), o + 14, "ui_button_grey"),
-        button("b_equip", "EQUIP", (2.9, -3.6), o + 14)])
+        label("Caption", "NEW WEAPON!", (0, 4.0), o + 12, size=1.0, color=GOLD, outline=0.08)] + weapon_buttons)
     kids = [dim(o, 0.55), obj("ChestAnim", (0, -0.3), [sr("chest_weapon", o + 2)], scale=1.6,
                               children=[obj("Glow", components=[sr("ui_prize_glow", o + 1)])]),
             chest_resource_panel(o + 4), weapon]
+    if in_menu:
+        # Behind the chest's buttons (farther from the camera), before everything of the menu.
+        kids.insert(0, obj("TapCatcher", position=[0, 0, 0.5], components=[{"type": "BoxCollider2D", "size": [64, 34]}],
+                           layer=L_UI))
     comp = {"type": "ChestAnimOpen", "ChestAnim": ref("ChestAnim"), "GetResorces": ref("GetResorces"), "GetWeapon": ref("GetWeapon")}
-    return obj("ChestOpenInGame", components=[comp, FIT], children=kids)
+    return obj(name, components=[comp, FIT], children=kids)
 
 
 def chest_scroll():
@@ -310,6 +325,7 @@ def main():
     write("RevivePanel", revive_panel())
     write("RateItPanel", rate_panel())
     write("ChestOpenInGame", chest_open())
+    write("ChestOpen", chest_open("ChestOpen", in_menu=True))
     write("ChestOpenScrollInGame", chest_scroll())
     write("FightScaffold", scaffold())
 
