@@ -23,6 +23,16 @@ SpriteDef filled(const char* name, Vec2 size, Color fill) {
   return s;
 }
 
+// Stripes both ways, so that a part of it shown from the wrong place shows.
+SpriteDef striped(const char* name, Vec2 size) {
+  SpriteDef s = filled(name, size, {0.3f, 0.5f, 0.9f, 1});
+  for (int i = 0; i < 7; ++i)
+    s.shapes.push_back(makeRect({size.x * (i + 0.5f) / 7, size.y / 2}, {size.x / 21, size.y}, {0.9f, 0.2f * i, 0.1f, 1}));
+  for (int i = 0; i < 5; ++i)
+    s.shapes.push_back(makeRect({size.x / 2, size.y * (i + 0.5f) / 5}, {size.x, size.y / 15}, {0.1f, 0.9f, 0.2f * i, 1}));
+  return s;
+}
+
 SpriteDef disc() {
   SpriteDef s;
   s.name = "dot";
@@ -63,10 +73,11 @@ class WindowFrame : public ::testing::Test {
   std::unique_ptr<Renderer2D> r_;
 };
 
-// A sky over the whole view, a static layer of ground and see-through squares, a half-hidden
-// opaque block, forty dots of one texture, a translucent veil, a panel and a label.
+// A striped sky over the whole view (kept, then shown in pieces around what hides it on OpenGL),
+// a static layer of ground and see-through squares, a half-hidden opaque block, forty dots of
+// one texture, a translucent veil, a panel and a label.
 TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
-  const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
+  const SpriteDef sky = striped("sky", {20, 12});
   const SpriteDef ground = filled("ground", {20, 3}, {0.4f, 0.3f, 0.2f, 1});
   const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
   const SpriteDef block = filled("block", {3, 3}, {0.8f, 0.1f, 0.1f, 1});

@@ -409,7 +409,8 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     // Shown at its raster size: a copy on whole pixels, sampled nearest.
     const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)),
                        static_cast<int>(std::lround(screenFromUv.translation.y)), entry.width, entry.height};
-    queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, dst, opaque);
+    const SDL_Rect whole{0, 0, entry.width, entry.height};
+    queue_.copy(entry.texture, blend, SDL_ScaleModeNearest, c, dst, opaque, &whole);
     return;
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
@@ -418,8 +419,9 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     const auto raster = [&request] { return RasterStore::shared().get(request); };
     if (const auto shown =
             windowStills_.find(layerImageKey(request), screenFromUv, tint, opaque, width_, height_, frame_, raster)) {
+      const SDL_Rect whole{0, 0, shown->box.w, shown->box.h};
       queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                  {255, 255, 255, 255}, shown->box, shown->opaque);
+                  {255, 255, 255, 255}, shown->box, shown->opaque, &whole);
       if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));
       return;
     }
@@ -962,38 +964,57 @@ std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage
   return parts;
 }
 
-// A blended band cut across into runs of 32-pixel columns: those the art leaves clear are
-// dropped, those it covers all over copied, the rest blended.
+// A blended band cut into rows of 32-pixel cells (on the tile's 32-pixel grid) and each row
+// across into runs of 32-pixel columns: runs the art leaves clear are dropped, those it covers
+// all over copied, the rest blended; a run goes on from the same run of the row above. A
+// mountain's slope then leaves most of its band to copies and nothing of its clear sky blended.
 void Renderer2D::mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts) {
-  constexpr int kColumn = 32;
+  constexpr int kCell = 32;
   enum Kind { Clear, Solid, Mixed };
-  const auto kindOf = [&](int c0, int c1) {
-    bool clear = true, solid = true;
-    for (int y = band.y; y < band.y + band.h; ++y) {
-      const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
-      for (int x = c0; x < c1; ++x) {
-        const std::uint32_t a = row[x] >> 24;
-        clear = clear && a == 0;
-        solid = solid && a == 255;
+  const size_t first = parts.size();
+  const auto add = [&](int x0, int x1, int y0, int y1, Kind kind, size_t above) {
+    if (kind == Clear) return;
+    for (size_t k = first; k < above; ++k) {
+      SDL_Rect& r = parts[k].src;
+      if (parts[k].opaque == (kind == Solid) && r.x == x0 && r.w == x1 - x0 && r.y + r.h == y0) {
+        r.h += y1 - y0;
+        return;
       }
     }
-    return clear ? Clear : solid ? Solid : Mixed;
+    parts.push_back({{x0, y0, x1 - x0, y1 - y0}, kind == Solid});
   };
   const int end = band.x + band.w;
-  int runStart = band.x;
-  Kind run = Clear;
-  for (int c0 = band.x; c0 < end;) {
-    const int c1 = std::min(end, (c0 / kColumn + 1) * kColumn);
-    const Kind k = kindOf(c0, c1);
-    if (c0 == band.x) run = k;
-    if (k != run) {
-      if (run != Clear) parts.push_back({{runStart, band.y, c0 - runStart, band.h}, run == Solid});
-      runStart = c0;
-      run = k;
+  for (int y0 = band.y; y0 < band.y + band.h;) {
+    const int y1 = std::min(band.y + band.h, (y0 / kCell + 1) * kCell);
+    const auto kindOf = [&](int c0, int c1) {
+      bool clear = true, solid = true;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        for (int x = c0; x < c1; ++x) {
+          const std::uint32_t a = row[x] >> 24;
+          clear = clear && a == 0;
+          solid = solid && a == 255;
+        }
+      }
+      return clear ? Clear : solid ? Solid : Mixed;
+    };
+    const size_t above = parts.size();
+    int runStart = band.x;
+    Kind run = Clear;
+    for (int c0 = band.x; c0 < end;) {
+      const int c1 = std::min(end, (c0 / kCell + 1) * kCell);
+      const Kind k = kindOf(c0, c1);
+      if (c0 == band.x) run = k;
+      if (k != run) {
+        add(runStart, c0, y0, y1, run, above);
+        runStart = c0;
+        run = k;
+      }
+      c0 = c1;
     }
-    c0 = c1;
+    add(runStart, end, y0, y1, run, above);
+    y0 = y1;
   }
-  if (run != Clear) parts.push_back({{runStart, band.y, end - runStart, band.h}, run == Solid});
 }
 
 // Each band of a tile as its own copy; a blended band hides what lies under its solid cells.
