@@ -28,6 +28,8 @@ constexpr int kTileSide = 256;
 constexpr int kLayerSteadyFrames = 3;
 constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
+// An atlas page holds this many tiles each way.
+constexpr int kAtlasTiles = 8;
 // A band of a tile's rows needs this many to be worth a call of its own.
 constexpr int kMinBandRows = 8;
 
@@ -76,10 +78,7 @@ SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
 }
 
 // Premultiplied pixels back to the straight alpha SDL's textures blend with.
-SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImage& image, bool opaque) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture) return nullptr;
+std::vector<std::uint32_t> straightArgb(const PremultipliedImage& image) {
   std::vector<std::uint32_t> argb(image.pixels.size());
   for (size_t i = 0; i < argb.size(); ++i) {
     const std::uint32_t p = image.pixels[i], a = p >> 24;
@@ -90,6 +89,14 @@ SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImag
     const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     argb[i] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
   }
+  return argb;
+}
+
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImage& image, bool opaque) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture) return nullptr;
+  const std::vector<std::uint32_t> argb = straightArgb(image);
   SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
   SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Tiles are shown at their own size on whole pixels.
@@ -276,8 +283,7 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* 
 
 Renderer2D::~Renderer2D() {
   // Textures and fonts go before the renderer and the font library.
-  for (auto& [id, layer] : layers_)
-    for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+  for (auto& [id, layer] : layers_) dropLayerTextures(layer);
   sprites_.clear();
   texts_.clear();
   windowStills_.clear();
@@ -787,14 +793,18 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
   const int ty0 = static_cast<int>(std::floor(-shift.y / kTileSide));
   const int tx1 = static_cast<int>(std::floor((static_cast<float>(width_) - 1 - shift.x) / kTileSide));
   const int ty1 = static_cast<int>(std::floor((static_cast<float>(height_) - 1 - shift.y) / kTileSide));
+  // The tiles never overlap: every copy of the layer goes before its blends, so that SDL sends
+  // the copies from one atlas page as one call, and the blends too.
+  std::vector<std::pair<const LayerTile*, SDL_Point>> shown;
   for (int ty = ty0; ty <= ty1; ++ty) {
     for (int tx = tx0; tx <= tx1; ++tx) {
       const LayerTile& tile = layerTile(layer, tx, ty);
       if (tile.empty || !tile.texture) continue;
-      const int x = static_cast<int>(shift.x) + tx * kTileSide, y = static_cast<int>(shift.y) + ty * kTileSide;
-      queueTile(tile, x, y);
+      shown.push_back({&tile, {static_cast<int>(shift.x) + tx * kTileSide, static_cast<int>(shift.y) + ty * kTileSide}});
     }
   }
+  for (const bool opaqueParts : {true, false})
+    for (const auto& [tile, at] : shown) queueTile(*tile, at.x, at.y, opaqueParts);
 }
 
 void Renderer2D::drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
@@ -821,7 +831,7 @@ void Renderer2D::drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, s
 
 void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
                             std::span<const LayerSprite> sprites, std::optional<Color> under) {
-  for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+  dropLayerTextures(layer);
   layer = StaticLayer{};
   layer.signature = signature;
   layer.ppu = ppu;
@@ -907,7 +917,7 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   const bool opaque = layer.under.has_value() || alphaIs(255);
   tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
   if (!opaque) tile.solid = solidCells(pixels);
-  tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
+  if (softwareTriangles_ || !placeInAtlas(layer, tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
 }
@@ -1017,13 +1027,16 @@ void Renderer2D::mixedParts(const PremultipliedImage& image, const SDL_Rect& ban
   }
 }
 
-// Each band of a tile as its own copy; a blended band hides what lies under its solid cells.
-void Renderer2D::queueTile(const LayerTile& tile, int x, int y) {
+// The tile's opaque parts or its blended ones, each as its own copy; a blended part hides what
+// lies under its solid cells.
+void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts) {
   std::vector<SDL_Rect> solid;
   for (const TilePart& part : tile.parts) {
+    if (part.opaque != opaqueParts) continue;
     const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    const SDL_Rect src{tile.origin.x + part.src.x, tile.origin.y + part.src.y, part.src.w, part.src.h};
     queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                {255, 255, 255, 255}, dst, part.opaque, &part.src);
+                {255, 255, 255, 255}, dst, part.opaque, &src);
     if (part.opaque) continue;
     solid.clear();
     for (const SDL_Rect& r : tile.solid) {
@@ -1043,16 +1056,54 @@ const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
   return it->second;
 }
 
-void Renderer2D::dropLayerTile(LayerTile& tile) {
-  if (tile.texture) SDL_DestroyTexture(tile.texture);
+bool Renderer2D::placeInAtlas(StaticLayer& layer, LayerTile& tile, const PremultipliedImage& pixels) {
+  constexpr int kPageSide = kAtlasTiles * kTileSide;
+  if (maxTextureSide_ > 0 && maxTextureSide_ < kPageSide) return false;
+  if (layer.freeSlots.empty()) {
+    SDL_Texture* page =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+    if (!page) return false;
+    SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
+    const int first = static_cast<int>(layer.pages.size()) * kAtlasTiles * kAtlasTiles;
+    layer.pages.push_back(page);
+    // Taken from the back: the first slot first.
+    for (int k = kAtlasTiles * kAtlasTiles - 1; k >= 0; --k) layer.freeSlots.push_back(first + k);
+  }
+  const int slot = layer.freeSlots.back();
+  const int cell = slot % (kAtlasTiles * kAtlasTiles);
+  const SDL_Point origin{cell % kAtlasTiles * kTileSide, cell / kAtlasTiles * kTileSide};
+  SDL_Texture* page = layer.pages[static_cast<size_t>(slot / (kAtlasTiles * kAtlasTiles))];
+  const std::vector<std::uint32_t> argb = straightArgb(pixels);
+  const SDL_Rect at{origin.x, origin.y, pixels.width, pixels.height};
+  if (SDL_UpdateTexture(page, &at, argb.data(), pixels.width * 4) != 0) return false;
+  layer.freeSlots.pop_back();
+  tile.texture = page;
+  tile.origin = origin;
+  tile.slot = slot;
+  return true;
+}
+
+void Renderer2D::dropLayerTile(StaticLayer& layer, LayerTile& tile) {
+  if (tile.slot >= 0)
+    layer.freeSlots.push_back(tile.slot);
+  else if (tile.texture)
+    SDL_DestroyTexture(tile.texture);
   tile.texture = nullptr;
+  tile.slot = -1;
+}
+
+void Renderer2D::dropLayerTextures(StaticLayer& layer) {
+  for (auto& [at, tile] : layer.tiles) dropLayerTile(layer, tile);
+  for (SDL_Texture* page : layer.pages) SDL_DestroyTexture(page);
+  layer.pages.clear();
+  layer.freeSlots.clear();
 }
 
 void Renderer2D::dropStaleLayers() {
   for (auto it = layers_.begin(); it != layers_.end();) {
     StaticLayer& layer = it->second;
     if (layer.lastFrame + kLayerKeepFrames < frame_) {
-      for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+      dropLayerTextures(layer);
       it = layers_.erase(it);
       continue;
     }
@@ -1061,7 +1112,7 @@ void Renderer2D::dropStaleLayers() {
         ++tile;
         continue;
       }
-      dropLayerTile(tile->second);
+      dropLayerTile(layer, tile->second);
       tile = layer.tiles.erase(tile);
     }
     ++it;
