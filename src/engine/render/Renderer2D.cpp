@@ -676,14 +676,14 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
     if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
   }
-  // SDL's software renderer fills a blended triangle slowly (measured: the training room's
-  // joystick and panels took most of its frame); an unchanged large mesh is kept filled.
-  if (softwareTriangles_) {
-    if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
-      queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                  {255, 255, 255, 255}, shown->box, shown->opaque);
-      return;
-    }
+  // An unchanged large mesh is kept filled and blended from its box: SDL's software renderer
+  // fills a blended triangle slowly (the training room's joystick and panels took most of its
+  // frame), and on Mesa's software GL the training room's frame at 2340x1080 measured 1.5 ms
+  // faster with the joystick's discs blended from their boxes.
+  if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
+    queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                {255, 255, 255, 255}, shown->box, shown->opaque);
+    return;
   }
   queue_.geometry(nullptr, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, mesh.vertices, mesh.indices);
 }
