@@ -84,35 +84,47 @@ TEST(DrawQueuePlan, ASolidPartOfABlendedDrawHidesWhatIsUnderIt) {
   EXPECT_FALSE(q.draws()[1].hidden) << "under the see-through part";
 }
 
-TEST(DrawQueuePlan, ALargeDrawPartlyHiddenIsClippedToNoLessThanWhatShows) {
-  DrawQueue q;
-  q.reset(400, 300);
+// A sky under ground, a hill poking up from it, a row of opaque posts and a see-through cloud up
+// top. Drawn at its texture's size the sky goes as pieces holding exactly what shows; stretched,
+// it is clipped to a few rectangles holding no less than what shows.
+TEST(DrawQueuePlan, ALargeDrawPartlyHiddenIsClippedToWhatShows) {
   const SDL_Rect sky{0, 0, 400, 300};
-  q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, sky, true);
-  // Ground over the lower half, a hill poking up from it, and a see-through cloud up top.
-  const std::vector<SDL_Rect> opaque = {{0, 150, 400, 150}, {100, 100, 60, 50}};
-  for (const SDL_Rect& r : opaque) q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, r, true);
-  q.copy(fakeTexture(3), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {0, 0, 400, 50}, false);
-  q.plan();
-  const QueuedDraw& first = q.draws()[0];
-  ASSERT_FALSE(first.hidden);
-  const auto clips = q.clipsOf(first);
-  ASSERT_FALSE(clips.empty()) << "half the sky is under the ground";
-  long clipped = 0;
-  for (const SDL_Rect& c : clips) clipped += static_cast<long>(c.w) * c.h;
-  EXPECT_LE(clipped, 400L * 300 * 3 / 4);
-  // Every sky pixel not under an opaque draw is inside a clip.
-  for (int y = 0; y < 300; ++y)
-    for (int x = 0; x < 400; ++x) {
-      bool covered = false, clippedIn = false;
-      for (const SDL_Rect& r : opaque) covered = covered || inside(x, y, r);
-      for (const SDL_Rect& c : clips) clippedIn = clippedIn || inside(x, y, c);
-      if (!covered && !clippedIn) FAIL() << "sky pixel " << x << "," << y << " shows but is clipped away";
-    }
+  std::vector<SDL_Rect> opaque = {{0, 150, 400, 150}, {100, 100, 60, 50}};
+  for (int i = 0; i < 8; ++i) opaque.push_back({200 + 24 * i, 120, 8, 30});
+  for (const bool atTextureSize : {false, true}) {
+    SCOPED_TRACE(atTextureSize ? "at its texture's size" : "stretched");
+    DrawQueue q;
+    q.reset(400, 300);
+    const SDL_Rect half{0, 0, 200, 150};
+    const SDL_Rect src = atTextureSize ? sky : half;
+    q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, sky, true, &src);
+    for (const SDL_Rect& r : opaque) q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, r, true);
+    q.copy(fakeTexture(3), SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, kWhite, {0, 0, 400, 50}, false);
+    q.plan();
+    const QueuedDraw& first = q.draws()[0];
+    ASSERT_FALSE(first.hidden);
+    EXPECT_EQ(first.asPieces, atTextureSize);
+    const auto clips = q.clipsOf(first);
+    ASSERT_FALSE(clips.empty()) << "half the sky is under the ground";
+    long clipped = 0;
+    for (const SDL_Rect& c : clips) clipped += static_cast<long>(c.w) * c.h;
+    EXPECT_LE(clipped, 400L * 300 * 3 / 4);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) {
+        bool covered = false;
+        int holders = 0;
+        for (const SDL_Rect& r : opaque) covered = covered || inside(x, y, r);
+        for (const SDL_Rect& c : clips) holders += inside(x, y, c);
+        if (!covered && holders == 0) FAIL() << "sky pixel " << x << "," << y << " shows but is clipped away";
+        // Pieces neither overlap (a blended copy would show it twice) nor reach a hidden pixel.
+        if (atTextureSize && holders != (covered ? 0 : 1))
+          FAIL() << "sky pixel " << x << "," << y << " is in " << holders << " pieces";
+      }
+  }
 }
 
-// Random rectangles on a 64x64 grid, checked pixel by pixel: the pieces hold exactly the pixels
-// of the rect that no cover reaches, and merging them loses none.
+// Random rectangles on a 64x64 grid, checked pixel by pixel: the pieces (of both ways of cutting)
+// hold exactly the pixels of the rect that no cover reaches, and merging them loses none.
 TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> at(-8, 60), side(0, 40);
@@ -122,6 +134,7 @@ TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {
     for (SDL_Rect& c : covers) c = {at(random), at(random), side(random), side(random)};
     std::vector<SDL_Rect> pieces;
     ASSERT_TRUE(uncoveredPart(rect, covers, pieces, 1000));
+    const std::vector<SDL_Rect> bands = uncoveredBands(rect, covers);
     const std::vector<SDL_Rect> merged = mergePieces(pieces, 3);
     EXPECT_LE(merged.size(), 3u);
     for (int y = -8; y < 100; ++y)
@@ -131,6 +144,9 @@ TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {
         const bool shows = inside(x, y, rect) && !covered;
         int holders = 0;
         for (const SDL_Rect& p : pieces) holders += inside(x, y, p);
+        int inBands = 0;
+        for (const SDL_Rect& b : bands) inBands += inside(x, y, b);
+        ASSERT_EQ(inBands, shows ? 1 : 0) << "round " << round << ", bands, pixel " << x << "," << y;
         bool kept = false;
         for (const SDL_Rect& m : merged) kept = kept || inside(x, y, m);
         ASSERT_EQ(holders, shows ? 1 : 0) << "round " << round << ", pixel " << x << "," << y;

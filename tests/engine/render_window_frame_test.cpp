@@ -26,6 +26,16 @@ SpriteDef filled(const char* name, Vec2 size, Color fill) {
   return s;
 }
 
+// Stripes both ways, so that a part of it shown from the wrong place shows.
+SpriteDef striped(const char* name, Vec2 size) {
+  SpriteDef s = filled(name, size, {0.3f, 0.5f, 0.9f, 1});
+  for (int i = 0; i < 7; ++i)
+    s.shapes.push_back(makeRect({size.x * (i + 0.5f) / 7, size.y / 2}, {size.x / 21, size.y}, {0.9f, 0.2f * i, 0.1f, 1}));
+  for (int i = 0; i < 5; ++i)
+    s.shapes.push_back(makeRect({size.x / 2, size.y * (i + 0.5f) / 5}, {size.x, size.y / 15}, {0.1f, 0.9f, 0.2f * i, 1}));
+  return s;
+}
+
 SpriteDef disc() {
   SpriteDef s;
   s.name = "dot";
@@ -36,23 +46,26 @@ SpriteDef disc() {
 
 class WindowFrame : public ::testing::Test {
  protected:
-  // Some of what a window does happens only on a GL (the suite's own video driver gives SDL's
-  // software renderer). Such a test, run on the software renderer, runs itself again in a child
-  // process under Xvfb, where SDL picks Mesa's software GL, and passes when the child does.
-  enum class Gl { Here, RanInAChild, Unavailable };
-  Gl onAGl() {
+  // A window draws differently on SDL's software renderer (the suite's own video driver) and on
+  // a GL (layer atlas pages, kept meshes, first-frame set-up, textures of part of a raster). So
+  // every test here, run on the software renderer, also runs itself in a child process under
+  // Xvfb, where SDL picks Mesa's software GL, and fails when the child fails.
+  bool onSoftwareRenderer() const {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r_->sdlRenderer(), &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return Gl::Here;
+    return SDL_GetRendererInfo(r_->sdlRenderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+  // Whether the test ran on a GL in a child (the caller of a GL-only test then returns).
+  bool ranOnAGl() {
     if (std::getenv("RAGBLADE_GL_CHILD")) {
-      ADD_FAILURE() << "the child under Xvfb has no GL either";
-      return Gl::RanInAChild;
+      EXPECT_FALSE(onSoftwareRenderer()) << "the child under Xvfb has no GL";
+      return false;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return Gl::Unavailable;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return false;
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) {
       ADD_FAILURE() << "cannot find this test program";
-      return Gl::RanInAChild;
+      return false;
     }
     self[n] = '\0';
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -60,8 +73,8 @@ class WindowFrame : public ::testing::Test {
     const std::string command = std::string("RAGBLADE_GL_CHILD=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 ") +
                                 "xvfb-run -a -s '-screen 0 640x480x24' '" + self + "' --gtest_filter=" +
                                 test->test_suite_name() + "." + test->name() + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return Gl::RanInAChild;
+    EXPECT_EQ(std::system(command.c_str()), 0) << "on a GL: " << command;
+    return true;
   }
 
   void SetUp() override {
@@ -74,6 +87,7 @@ class WindowFrame : public ::testing::Test {
     r_ = Renderer2D::createForWindow(window_, options);
     ASSERT_NE(r_, nullptr);
     r_->setView({0, 0}, 4.5f);  // 20 px per unit, world (0, 0) at (160, 90)
+    if (onSoftwareRenderer()) onAGlToo_ = ranOnAGl();
   }
   void TearDown() override {
     r_.reset();
@@ -92,12 +106,14 @@ class WindowFrame : public ::testing::Test {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Renderer2D> r_;
+  bool onAGlToo_ = false;  // the test also ran on a GL, in a child
 };
 
-// A sky over the whole view, a static layer of ground and see-through squares, a half-hidden
-// opaque block, forty dots of one texture, a translucent veil, a panel and a label.
+// A striped sky over the whole view (kept, then shown in pieces around what hides it on OpenGL),
+// a static layer of ground and see-through squares, a half-hidden opaque block, forty dots of
+// one texture, a translucent veil, a panel and a label.
 TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
-  const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
+  const SpriteDef sky = striped("sky", {20, 12});
   const SpriteDef ground = filled("ground", {20, 3}, {0.4f, 0.3f, 0.2f, 1});
   const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
   const SpriteDef block = filled("block", {3, 3}, {0.8f, 0.1f, 0.1f, 1});
@@ -213,9 +229,10 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
 // may show: the first frame must be the picture the second one is, whether its clear is drawn
 // or hidden under an opaque sky.
 TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
-  const Gl gl = onAGl();
-  if (gl == Gl::Unavailable) GTEST_SKIP() << "a GL is needed and xvfb-run is not installed";
-  if (gl == Gl::RanInAChild) return;
+  if (onSoftwareRenderer()) {
+    if (!onAGlToo_) GTEST_SKIP() << "needs a GL: xvfb-run is not installed";
+    return;  // checked on the GL, in the child
+  }
   const SpriteDef sky = filled("sky", {20, 12}, {0.3f, 0.5f, 0.9f, 1});
   const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
   const SpriteDef dot = disc();
@@ -263,9 +280,10 @@ TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
 // whole (after a move away and back) must match, copied at raster size or stretched.
 TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
   // SDL's software renderer takes whole rasters.
-  const Gl gl = onAGl();
-  if (gl == Gl::Unavailable) GTEST_SKIP() << "a GL is needed and xvfb-run is not installed";
-  if (gl == Gl::RanInAChild) return;
+  if (onSoftwareRenderer()) {
+    if (!onAGlToo_) GTEST_SKIP() << "needs a GL: xvfb-run is not installed";
+    return;  // checked on the GL, in the child
+  }
   // Fifty by thirty units of squares and discs in many colours.
   SpriteDef big;
   big.name = "big";

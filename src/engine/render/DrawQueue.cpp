@@ -10,6 +10,9 @@ namespace {
 // piece is one more call.
 constexpr long kClipMinArea = 128 * 128;
 constexpr size_t kMaxClips = 4;
+// A copy at its texture's size goes as at most this many pieces of what shows (measured on
+// the training room: 16 and 64 alike, both well ahead of four scissored clips).
+constexpr size_t kMaxPieces = 16;
 
 long area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0; }
 
@@ -63,6 +66,50 @@ bool uncoveredPart(const SDL_Rect& rect, std::span<const SDL_Rect> covers, std::
     if (pieces.size() > maxPieces) return false;
   }
   return true;
+}
+
+std::vector<SDL_Rect> uncoveredBands(const SDL_Rect& rect, std::span<const SDL_Rect> covers) {
+  std::vector<SDL_Rect> out;
+  if (area(rect) == 0) return out;
+  std::vector<SDL_Rect> on;
+  std::vector<int> ys = {rect.y, rect.y + rect.h};
+  for (const SDL_Rect& c : covers) {
+    const SDL_Rect r = intersect(rect, c);
+    if (area(r) == 0) continue;
+    on.push_back(r);
+    ys.push_back(r.y);
+    ys.push_back(r.y + r.h);
+  }
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  std::sort(on.begin(), on.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+  // The rectangles that reach the band above, open to be extended down.
+  std::vector<size_t> open, next;
+  for (size_t b = 0; b + 1 < ys.size(); ++b) {
+    const int y0 = ys[b], y1 = ys[b + 1];
+    next.clear();
+    int x = rect.x;
+    const int end = rect.x + rect.w;
+    const auto span = [&](int x0, int x1) {
+      if (x1 <= x0) return;
+      for (const size_t k : open)
+        if (out[k].x == x0 && out[k].w == x1 - x0) {
+          out[k].h += y1 - y0;
+          next.push_back(k);
+          return;
+        }
+      next.push_back(out.size());
+      out.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    for (const SDL_Rect& c : on) {
+      if (c.y > y0 || c.y + c.h < y1) continue;
+      span(x, c.x);
+      x = std::max(x, c.x + c.w);
+    }
+    span(x, end);
+    open.swap(next);
+  }
+  return out;
 }
 
 std::vector<SDL_Rect> mergePieces(std::vector<SDL_Rect> pieces, size_t most) {
@@ -205,8 +252,22 @@ void DrawQueue::plan() {
       ++stats_.hidden;
       continue;
     }
-    // SDL_RenderClear ignores the clip rectangle.
-    if (clipping_ && d.kind != QueuedDraw::Kind::Clear && area(d.bounds) >= kClipMinArea && !pieces.empty()) {
+    d.asPieces = false;
+    const bool oneToOne = d.kind == QueuedDraw::Kind::Copy && d.flip == SDL_FLIP_NONE && d.src.w == d.dst.w &&
+                          d.src.h == d.dst.h;
+    if (clipping_ && oneToOne && area(d.bounds) >= kClipMinArea && !pieces.empty()) {
+      std::vector<SDL_Rect> shows = uncoveredBands(d.bounds, covers);
+      if (shows.size() > kMaxPieces) shows = mergePieces(std::move(shows), kMaxPieces);
+      long shown = 0;
+      for (const SDL_Rect& c : shows) shown += area(c);
+      if (shown < area(d.bounds)) {
+        d.firstClip = static_cast<int>(clips_.size());
+        d.clipCount = static_cast<int>(shows.size());
+        d.asPieces = true;
+        clips_.insert(clips_.end(), shows.begin(), shows.end());
+      }
+    } else if (clipping_ && d.kind != QueuedDraw::Kind::Clear && area(d.bounds) >= kClipMinArea && !pieces.empty()) {
+      // SDL_RenderClear ignores the clip rectangle.
       const std::vector<SDL_Rect> clips = mergePieces(pieces, kMaxClips);
       long shown = 0;
       for (const SDL_Rect& c : clips) shown += area(c);
@@ -233,6 +294,10 @@ bool DrawQueue::submit(SDL_Renderer* renderer) {
       continue;
     }
     ++stats_.clipped;
+    if (draws_[i].asPieces) {
+      for (const SDL_Rect& piece : clips) ok = ok && submitPiece(renderer, draws_[i], piece);
+      continue;
+    }
     for (const SDL_Rect& clip : clips) {
       size_t same = i;
       ok = ok && SDL_RenderSetClipRect(renderer, &clip) == 0 && submitOne(renderer, same);
@@ -241,6 +306,15 @@ bool DrawQueue::submit(SDL_Renderer* renderer) {
   }
   reset(width_, height_);
   return ok;
+}
+
+// The part `piece` of a copy at its texture's size.
+bool DrawQueue::submitPiece(SDL_Renderer* renderer, const QueuedDraw& d, const SDL_Rect& piece) {
+  ++stats_.calls;
+  const SDL_Rect src{d.src.x + piece.x - d.dst.x, d.src.y + piece.y - d.dst.y, piece.w, piece.h};
+  return SDL_SetTextureBlendMode(d.texture, d.blend) == 0 && setScaleMode(renderer, d.texture, d.scale) &&
+         SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b) == 0 &&
+         SDL_SetTextureAlphaMod(d.texture, d.color.a) == 0 && SDL_RenderCopy(renderer, d.texture, &src, &piece) == 0;
 }
 
 // Draw i, with the geometry after it that can share its call; `i` ends on the last one taken.

@@ -25,9 +25,12 @@ struct QueuedDraw {
   SDL_Rect bounds{};  // every pixel it may change, within the screen
   SDL_Rect cover{};   // pixels it leaves wholly opaque whatever lay under them; may be empty
   int firstExtraCover = 0, extraCovers = 0;  // more such rectangles, in the queue's list
-  // Set by plan(): hidden wholly, or drawn once per clip rectangle (none: unclipped).
+  // Set by plan(): hidden wholly, or drawn once per clip rectangle (none: unclipped). A copy
+  // at its texture's size is sent as pieces, each its own part of the texture, instead of
+  // once per clip (a scissor): the pieces follow what shows closely, however many covers cut it.
   bool hidden = false;
   int firstClip = 0, clipCount = 0;
+  bool asPieces = false;
 };
 
 struct DrawQueueStats {
@@ -76,6 +79,7 @@ class DrawQueue {
   void push(QueuedDraw draw);
   bool submitOne(SDL_Renderer* renderer, size_t& i);
   bool submitGeometry(SDL_Renderer* renderer, size_t& i);
+  bool submitPiece(SDL_Renderer* renderer, const QueuedDraw& draw, const SDL_Rect& piece);
 
   int width_ = 0;
   int height_ = 0;
@@ -91,6 +95,11 @@ class DrawQueue {
   std::vector<int> batchIndices_;
   DrawQueueStats stats_;
 };
+
+// The part of `rect` no rectangle of `covers` reaches, exactly, as rectangles that do not
+// overlap: bands of rows between the covers' edges, each band's runs of uncovered columns, a
+// run joined to the same run of the band above.
+std::vector<SDL_Rect> uncoveredBands(const SDL_Rect& rect, std::span<const SDL_Rect> covers);
 
 // At most `most` rectangles holding all of `pieces`, each the box of the pieces merged into it,
 // merging first the pairs whose box adds the least area.

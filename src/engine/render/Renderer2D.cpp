@@ -29,6 +29,8 @@ constexpr int kTileSide = 256;
 constexpr int kLayerSteadyFrames = 3;
 constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
+// An atlas page holds this many tiles each way.
+constexpr int kAtlasTiles = 8;
 // A band of a tile's rows needs this many to be worth a call of its own.
 constexpr int kMinBandRows = 8;
 // A sprite raster of fewer texels is always uploaded whole.
@@ -79,10 +81,7 @@ SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
 }
 
 // Premultiplied pixels back to the straight alpha SDL's textures blend with.
-SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImage& image, bool opaque) {
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-  if (!texture) return nullptr;
+std::vector<std::uint32_t> straightArgb(const PremultipliedImage& image) {
   std::vector<std::uint32_t> argb(image.pixels.size());
   for (size_t i = 0; i < argb.size(); ++i) {
     const std::uint32_t p = image.pixels[i], a = p >> 24;
@@ -93,6 +92,14 @@ SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImag
     const auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
     argb[i] = (a << 24) | (un((p >> 16) & 0xff) << 16) | (un((p >> 8) & 0xff) << 8) | un(p & 0xff);
   }
+  return argb;
+}
+
+SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImage& image, bool opaque) {
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+  if (!texture) return nullptr;
+  const std::vector<std::uint32_t> argb = straightArgb(image);
   SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
   SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Tiles are shown at their own size on whole pixels.
@@ -279,8 +286,7 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* 
 
 Renderer2D::~Renderer2D() {
   // Textures and fonts go before the renderer and the font library.
-  for (auto& [id, layer] : layers_)
-    for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+  for (auto& [id, layer] : layers_) dropLayerTextures(layer);
   sprites_.clear();
   texts_.clear();
   windowStills_.clear();
@@ -509,7 +515,9 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     const SDL_Rect part = held->part.w > 0 ? held->part : SDL_Rect{0, 0, held->width, held->height};
     const SDL_Rect dst{static_cast<int>(std::lround(screenFromUv.translation.x)) + part.x,
                        static_cast<int>(std::lround(screenFromUv.translation.y)) + part.y, part.w, part.h};
-    queue_.copy(held->texture, blend, SDL_ScaleModeNearest, c, dst, opaque);
+    // The texture holds the part alone, all of it.
+    const SDL_Rect whole{0, 0, part.w, part.h};
+    queue_.copy(held->texture, blend, SDL_ScaleModeNearest, c, dst, opaque, &whole);
     return;
   }
   const std::optional<SDL_Rect> cover = opaque ? pixelsWhollyInside(screenFromUv) : std::nullopt;
@@ -518,8 +526,9 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
     const auto raster = [&request] { return RasterStore::shared().get(request); };
     if (const auto shown =
             windowStills_.find(layerImageKey(request), screenFromUv, tint, opaque, width_, height_, frame_, raster)) {
+      const SDL_Rect whole{0, 0, shown->box.w, shown->box.h};
       queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                  {255, 255, 255, 255}, shown->box, shown->opaque);
+                  {255, 255, 255, 255}, shown->box, shown->opaque, &whole);
       if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));
       return;
     }
@@ -777,14 +786,14 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
     if (!stillMeshes_.draw(target_, mesh, frame_)) fillMesh(target_, mesh);
     return;
   }
-  // SDL's software renderer fills a blended triangle slowly (measured: the training room's
-  // joystick and panels took most of its frame); an unchanged large mesh is kept filled.
-  if (softwareTriangles_) {
-    if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
-      queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                  {255, 255, 255, 255}, shown->box, shown->opaque);
-      return;
-    }
+  // An unchanged large mesh is kept filled and blended from its box: SDL's software renderer
+  // fills a blended triangle slowly (the training room's joystick and panels took most of its
+  // frame), and on Mesa's software GL the training room's frame at 2340x1080 measured 1.5 ms
+  // faster with the joystick's discs blended from their boxes.
+  if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
+    queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
+                {255, 255, 255, 255}, shown->box, shown->opaque);
+    return;
   }
   queue_.geometry(nullptr, SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear, mesh.vertices, mesh.indices);
 }
@@ -896,14 +905,18 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
   const int ty0 = static_cast<int>(std::floor(-shift.y / kTileSide));
   const int tx1 = static_cast<int>(std::floor((static_cast<float>(width_) - 1 - shift.x) / kTileSide));
   const int ty1 = static_cast<int>(std::floor((static_cast<float>(height_) - 1 - shift.y) / kTileSide));
+  // The tiles never overlap: every copy of the layer goes before its blends, so that SDL sends
+  // the copies from one atlas page as one call, and the blends too.
+  std::vector<std::pair<const LayerTile*, SDL_Point>> shown;
   for (int ty = ty0; ty <= ty1; ++ty) {
     for (int tx = tx0; tx <= tx1; ++tx) {
       const LayerTile& tile = layerTile(layer, tx, ty);
       if (tile.empty || !tile.texture) continue;
-      const int x = static_cast<int>(shift.x) + tx * kTileSide, y = static_cast<int>(shift.y) + ty * kTileSide;
-      queueTile(tile, x, y);
+      shown.push_back({&tile, {static_cast<int>(shift.x) + tx * kTileSide, static_cast<int>(shift.y) + ty * kTileSide}});
     }
   }
+  for (const bool opaqueParts : {true, false})
+    for (const auto& [tile, at] : shown) queueTile(*tile, at.x, at.y, opaqueParts);
 }
 
 void Renderer2D::drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
@@ -930,7 +943,7 @@ void Renderer2D::drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, s
 
 void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
                             std::span<const LayerSprite> sprites, std::optional<Color> under) {
-  for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+  dropLayerTextures(layer);
   layer = StaticLayer{};
   layer.signature = signature;
   layer.ppu = ppu;
@@ -1016,7 +1029,7 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   const bool opaque = layer.under.has_value() || alphaIs(255);
   tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
   if (!opaque) tile.solid = solidCells(pixels);
-  tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
+  if (softwareTriangles_ || !placeInAtlas(layer, tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
 }
@@ -1073,47 +1086,69 @@ std::vector<Renderer2D::TilePart> Renderer2D::tileParts(const PremultipliedImage
   return parts;
 }
 
-// A blended band cut across into runs of 32-pixel columns: those the art leaves clear are
-// dropped, those it covers all over copied, the rest blended.
+// A blended band cut into rows of 32-pixel cells (on the tile's 32-pixel grid) and each row
+// across into runs of 32-pixel columns: runs the art leaves clear are dropped, those it covers
+// all over copied, the rest blended; a run goes on from the same run of the row above. A
+// mountain's slope then leaves most of its band to copies and nothing of its clear sky blended.
 void Renderer2D::mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts) {
-  constexpr int kColumn = 32;
+  constexpr int kCell = 32;
   enum Kind { Clear, Solid, Mixed };
-  const auto kindOf = [&](int c0, int c1) {
-    bool clear = true, solid = true;
-    for (int y = band.y; y < band.y + band.h; ++y) {
-      const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
-      for (int x = c0; x < c1; ++x) {
-        const std::uint32_t a = row[x] >> 24;
-        clear = clear && a == 0;
-        solid = solid && a == 255;
+  const size_t first = parts.size();
+  const auto add = [&](int x0, int x1, int y0, int y1, Kind kind, size_t above) {
+    if (kind == Clear) return;
+    for (size_t k = first; k < above; ++k) {
+      SDL_Rect& r = parts[k].src;
+      if (parts[k].opaque == (kind == Solid) && r.x == x0 && r.w == x1 - x0 && r.y + r.h == y0) {
+        r.h += y1 - y0;
+        return;
       }
     }
-    return clear ? Clear : solid ? Solid : Mixed;
+    parts.push_back({{x0, y0, x1 - x0, y1 - y0}, kind == Solid});
   };
   const int end = band.x + band.w;
-  int runStart = band.x;
-  Kind run = Clear;
-  for (int c0 = band.x; c0 < end;) {
-    const int c1 = std::min(end, (c0 / kColumn + 1) * kColumn);
-    const Kind k = kindOf(c0, c1);
-    if (c0 == band.x) run = k;
-    if (k != run) {
-      if (run != Clear) parts.push_back({{runStart, band.y, c0 - runStart, band.h}, run == Solid});
-      runStart = c0;
-      run = k;
+  for (int y0 = band.y; y0 < band.y + band.h;) {
+    const int y1 = std::min(band.y + band.h, (y0 / kCell + 1) * kCell);
+    const auto kindOf = [&](int c0, int c1) {
+      bool clear = true, solid = true;
+      for (int y = y0; y < y1; ++y) {
+        const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+        for (int x = c0; x < c1; ++x) {
+          const std::uint32_t a = row[x] >> 24;
+          clear = clear && a == 0;
+          solid = solid && a == 255;
+        }
+      }
+      return clear ? Clear : solid ? Solid : Mixed;
+    };
+    const size_t above = parts.size();
+    int runStart = band.x;
+    Kind run = Clear;
+    for (int c0 = band.x; c0 < end;) {
+      const int c1 = std::min(end, (c0 / kCell + 1) * kCell);
+      const Kind k = kindOf(c0, c1);
+      if (c0 == band.x) run = k;
+      if (k != run) {
+        add(runStart, c0, y0, y1, run, above);
+        runStart = c0;
+        run = k;
+      }
+      c0 = c1;
     }
-    c0 = c1;
+    add(runStart, end, y0, y1, run, above);
+    y0 = y1;
   }
-  if (run != Clear) parts.push_back({{runStart, band.y, end - runStart, band.h}, run == Solid});
 }
 
-// Each band of a tile as its own copy; a blended band hides what lies under its solid cells.
-void Renderer2D::queueTile(const LayerTile& tile, int x, int y) {
+// The tile's opaque parts or its blended ones, each as its own copy; a blended part hides what
+// lies under its solid cells.
+void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts) {
   std::vector<SDL_Rect> solid;
   for (const TilePart& part : tile.parts) {
+    if (part.opaque != opaqueParts) continue;
     const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    const SDL_Rect src{tile.origin.x + part.src.x, tile.origin.y + part.src.y, part.src.w, part.src.h};
     queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
-                {255, 255, 255, 255}, dst, part.opaque, &part.src);
+                {255, 255, 255, 255}, dst, part.opaque, &src);
     if (part.opaque) continue;
     solid.clear();
     for (const SDL_Rect& r : tile.solid) {
@@ -1133,16 +1168,54 @@ const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
   return it->second;
 }
 
-void Renderer2D::dropLayerTile(LayerTile& tile) {
-  if (tile.texture) SDL_DestroyTexture(tile.texture);
+bool Renderer2D::placeInAtlas(StaticLayer& layer, LayerTile& tile, const PremultipliedImage& pixels) {
+  constexpr int kPageSide = kAtlasTiles * kTileSide;
+  if (maxTextureSide_ > 0 && maxTextureSide_ < kPageSide) return false;
+  if (layer.freeSlots.empty()) {
+    SDL_Texture* page =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
+    if (!page) return false;
+    SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
+    const int first = static_cast<int>(layer.pages.size()) * kAtlasTiles * kAtlasTiles;
+    layer.pages.push_back(page);
+    // Taken from the back: the first slot first.
+    for (int k = kAtlasTiles * kAtlasTiles - 1; k >= 0; --k) layer.freeSlots.push_back(first + k);
+  }
+  const int slot = layer.freeSlots.back();
+  const int cell = slot % (kAtlasTiles * kAtlasTiles);
+  const SDL_Point origin{cell % kAtlasTiles * kTileSide, cell / kAtlasTiles * kTileSide};
+  SDL_Texture* page = layer.pages[static_cast<size_t>(slot / (kAtlasTiles * kAtlasTiles))];
+  const std::vector<std::uint32_t> argb = straightArgb(pixels);
+  const SDL_Rect at{origin.x, origin.y, pixels.width, pixels.height};
+  if (SDL_UpdateTexture(page, &at, argb.data(), pixels.width * 4) != 0) return false;
+  layer.freeSlots.pop_back();
+  tile.texture = page;
+  tile.origin = origin;
+  tile.slot = slot;
+  return true;
+}
+
+void Renderer2D::dropLayerTile(StaticLayer& layer, LayerTile& tile) {
+  if (tile.slot >= 0)
+    layer.freeSlots.push_back(tile.slot);
+  else if (tile.texture)
+    SDL_DestroyTexture(tile.texture);
   tile.texture = nullptr;
+  tile.slot = -1;
+}
+
+void Renderer2D::dropLayerTextures(StaticLayer& layer) {
+  for (auto& [at, tile] : layer.tiles) dropLayerTile(layer, tile);
+  for (SDL_Texture* page : layer.pages) SDL_DestroyTexture(page);
+  layer.pages.clear();
+  layer.freeSlots.clear();
 }
 
 void Renderer2D::dropStaleLayers() {
   for (auto it = layers_.begin(); it != layers_.end();) {
     StaticLayer& layer = it->second;
     if (layer.lastFrame + kLayerKeepFrames < frame_) {
-      for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+      dropLayerTextures(layer);
       it = layers_.erase(it);
       continue;
     }
@@ -1151,7 +1224,7 @@ void Renderer2D::dropStaleLayers() {
         ++tile;
         continue;
       }
-      dropLayerTile(tile->second);
+      dropLayerTile(layer, tile->second);
       tile = layer.tiles.erase(tile);
     }
     ++it;

@@ -209,7 +209,10 @@ class Renderer2D {
     bool opaque;
   };
   struct LayerTile {
+    // Its own texture, or (on OpenGL) its layer's atlas page, the tile at `origin` in it.
     SDL_Texture* texture = nullptr;
+    SDL_Point origin{};
+    int slot = -1;  // in the layer's atlas; -1: the texture is the tile's own
     bool empty = true;               // nothing of the layer falls on it
     // Window: the tile's bands of rows, each cut to the columns its art reaches; solid bands
     // are copied without blending, clear rows not at all.
@@ -230,6 +233,11 @@ class Renderer2D {
     // view (parked panels) never cost one.
     std::map<std::uint64_t, PremultipliedImage> images;
     std::map<std::pair<int, int>, LayerTile> tiles;
+    // OpenGL: the tiles' atlas pages (8 x 8 tiles, 16 MB each) and their free slots. Mesa's
+    // software GL pays tens of microseconds for every draw that binds another texture; the
+    // tiles of a page go to SDL as one call.
+    std::vector<SDL_Texture*> pages;
+    std::vector<int> freeSlots;
     std::uint64_t lastFrame = 0;
   };
   // The offscreen target's layers: composed once, shifted with the camera (OffscreenLayers.h).
@@ -240,8 +248,12 @@ class Renderer2D {
   const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
   // The raster of member i, made or fetched now if the layer lacks it.
   const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
-  void dropLayerTile(LayerTile& tile);
-  void queueTile(const LayerTile& tile, int x, int y);
+  void dropLayerTile(StaticLayer& layer, LayerTile& tile);
+  // Every tile texture and atlas page of the layer.
+  void dropLayerTextures(StaticLayer& layer);
+  // The tile's pixels into a free slot of the layer's atlas (a new page when none is free).
+  bool placeInAtlas(StaticLayer& layer, LayerTile& tile, const PremultipliedImage& pixels);
+  void queueTile(const LayerTile& tile, int x, int y, bool opaqueParts);
   static std::vector<TilePart> tileParts(const PremultipliedImage& image);
   static void mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts);
   void dropStaleLayers();

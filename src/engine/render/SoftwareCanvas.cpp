@@ -100,7 +100,16 @@ void clipAbove(float start, float step, float inverse, float min, float& lo, flo
     hi = lo;
 }
 
-float edge(SDL_FPoint a, SDL_FPoint b, float px, float py) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); }
+// Worked out the same way whichever way round the edge runs (in doubles, from its lower end),
+// so that the two triangles sharing an edge see exactly opposite values at every pixel and one
+// of them fills it. Worked out from either end in floats, both could claim a pixel a hair off
+// the edge, or neither (specks in a disc's fill).
+float edge(SDL_FPoint a, SDL_FPoint b, float px, float py) {
+  const bool reversed = b.x < a.x || (b.x == a.x && b.y < a.y);
+  if (reversed) std::swap(a, b);
+  const double w = (double{b.x} - a.x) * (double{py} - a.y) - (double{b.y} - a.y) * (double{px} - a.x);
+  return static_cast<float>(reversed ? -w : w);
+}
 
 // Of an edge and its reverse exactly one owns the pixels lying on it.
 bool ownsTies(SDL_FPoint a, SDL_FPoint b) {
