@@ -240,7 +240,8 @@ def chest_open(name="ChestOpenInGame", in_menu=False):
         obj("WeaponPicture", (0, 0.9), [sr("weapon_iron_sword_icon", o + 12)], scale=2.6),
         obj("Glow", (0, 0.9), [sr("ui_prize_glow", o + 10)]),
         label("Caption", "NEW WEAPON!", (0, 4.0), o + 12, size=1.0, color=GOLD, outline=0.08)] + weapon_buttons)
-    kids = [dim(o, 0.55), obj("ChestAnim", (0, -0.3), [sr("chest_weapon", o + 2)], scale=1.6,
+    # The menu's pages are busier than a fight behind a chest: a darker dim keeps the prize readable.
+    kids = [dim(o, 0.78 if in_menu else 0.55), obj("ChestAnim", (0, -0.3), [sr("chest_weapon", o + 2)], scale=1.6,
                               children=[obj("Glow", components=[sr("ui_prize_glow", o + 1)])]),
             chest_resource_panel(o + 4), weapon]
     if in_menu:
