@@ -217,10 +217,14 @@ def chest_resource_panel(order):
     box["active"] = False
     box["children"].append(button("b_destroyParent", "OK", (0, -2.45), order + 6, "ui_button_green", (4.2, 1.5)))
     box["components"][0]["ShowReward"] = False
-    # A result panel fades its box in; a chest's shows at once, opaque, with what it paid.
+    # A result panel fades its box in; a chest's shows at once, opaque, with what it paid. A chest
+    # has no tripling video, so its cells lack the green line that announces three times as much.
     for child in box["children"]:
         if child["name"] == "BoxBg":
             child["components"][0]["color"] = [0, 0, 0.08, 1]
+        if child["name"] == "Rows":
+            for cell in child["children"]:
+                cell["children"] = [c for c in cell["children"] if not c["name"].endswith("2")]
     return box
 
 

@@ -84,8 +84,14 @@ TEST(ShopChestsSession, EachChestOpensPaysOnceAndClosesOnOk) {
   EXPECT_EQ(num("gem"), 5);
   ok({{"cmd", "seconds"}, {"s", 1.7}});
   for (size_t i = 0; i < kResources.size(); ++i) {
-    EXPECT_GE(num(kResources[i]) - before[i], 42) << kResources[i];
-    EXPECT_LE(num(kResources[i]) - before[i], 85) << kResources[i];
+    const int gain = num(kResources[i]) - before[i];
+    EXPECT_GE(gain, 42) << kResources[i];
+    EXPECT_LE(gain, 85) << kResources[i];
+    // The box shows what was paid, and no tripled figure: a chest has no tripling video.
+    const std::string cell = "/" + chest + "/GetResorces/Rows/Cell_" + kResources[i] + "/" + kResources[i];
+    EXPECT_EQ(ok({{"cmd", "get"}, {"object", cell}, {"component", "TextMesh"}, {"field", "text"}})["value"],
+              std::to_string(gain));
+    EXPECT_FALSE(present(kResources[i] + "2")) << kResources[i];
   }
   tap("/" + chest + "/GetResorces/b_destroyParent");
   ok({{"cmd", "frames"}, {"n", 1}});
