@@ -82,12 +82,18 @@ class WindowFrame : public ::testing::Test {
     window_ = SDL_CreateWindow("window frame test", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     setLogEcho(false);
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();  // 20 px per unit, world (0, 0) at (160, 90)
+    if (onSoftwareRenderer()) onAGlToo_ = ranOnAGl();
+  }
+  // A renderer of its own for the window, as a new window's first frame finds it.
+  bool newRenderer(float orthoSize) {
     RendererOptions options;
     options.vsync = false;
+    r_.reset();
     r_ = Renderer2D::createForWindow(window_, options);
-    ASSERT_NE(r_, nullptr);
-    r_->setView({0, 0}, 4.5f);  // 20 px per unit, world (0, 0) at (160, 90)
-    if (onSoftwareRenderer()) onAGlToo_ = ranOnAGl();
+    if (!r_) return false;
+    r_->setView({0, 0}, orthoSize);
+    return true;
   }
   void TearDown() override {
     r_.reset();
@@ -242,12 +248,7 @@ TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
   };
   for (const Case c : {Case{"the clear drawn", false}, Case{"the clear hidden under a sky", true}}) {
     SCOPED_TRACE(c.name);
-    RendererOptions options;
-    options.vsync = false;
-    r_.reset();
-    r_ = Renderer2D::createForWindow(window_, options);
-    ASSERT_NE(r_, nullptr);
-    r_->setView({0, 0}, 4.5f);
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
     const auto drawFrame = [&] {
       r_->beginFrame({0.9f, 0.2f, 0.1f, 1});
       std::vector<RasterRequest> wanted = {r_->rasterRequest(dot, 20), r_->rasterRequest(glass, 20)};
@@ -300,12 +301,7 @@ TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
   };
   for (const Case c : {Case{"copied at raster size", 5.625f}, Case{"stretched", 4.5f}}) {
     SCOPED_TRACE(c.name);
-    RendererOptions options;
-    options.vsync = false;
-    r_.reset();
-    r_ = Renderer2D::createForWindow(window_, options);
-    ASSERT_NE(r_, nullptr);
-    r_->setView({0, 0}, c.orthoSize);
+    ASSERT_TRUE(newRenderer(c.orthoSize)) << SDL_GetError();
     const auto drawAt = [&](Vec2 at) {
       r_->beginFrame({0, 0, 0, 1});
       r_->drawSprite(big, Affine2::fromTrs(at, 0, {1, 1}));
