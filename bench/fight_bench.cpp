@@ -159,6 +159,9 @@ std::unique_ptr<Engine> loadFight(const Arena& arena, std::string& error) {
 
 struct BareWorld {
   std::unique_ptr<b2World> world;
+  // The fight's own continuous phase, in place of Box2D's, so both worlds do the same physics.
+  std::unique_ptr<ContinuousPhase> continuous;
+  int putBacks = 0;  // in all its steps
   std::vector<b2Body*> torsos;  // the fighters' "_BodyMain" bodies, steered
   std::unordered_map<const b2Body*, b2Body*> copies;  // each original body's copy
   int steps = 0;
@@ -236,6 +239,7 @@ using FilterOf = std::function<b2Filter(b2Fixture&)>;
 BareWorld copyWorld(b2World& from, const FilterOf& filterOf, const std::vector<const b2Body*>& torsos) {
   BareWorld out;
   out.world = std::make_unique<b2World>(from.GetGravity());
+  out.continuous = std::make_unique<ContinuousPhase>(*out.world);
   auto& copies = out.copies;
   for (b2Body* b : oldestFirst(from.GetBodyList())) {
     b2BodyDef d;
@@ -350,12 +354,19 @@ public:
 };
 RB_REGISTER(SteeringLog) {}
 
+void stepBare(BareWorld& w) {
+  w.continuous->beforeStep();
+  w.world->Step(kStep, 8, 3);
+  w.continuous->afterStep();
+  w.putBacks += w.continuous->putBacks();
+}
+
 // The bare world steered on its own (as the physics benchmark's arena is).
 void stepSteered(BareWorld& w) {
   for (size_t i = 0; i < w.torsos.size(); ++i)
     w.torsos[i]->SetLinearVelocity(steering(static_cast<int>(i), w.steps, w.torsos[i]->GetPosition()));
   ++w.steps;
-  w.world->Step(kStep, 8, 3);
+  stepBare(w);
 }
 
 // The bare world steered as the fight's fighters were in the same step: each body gets the
@@ -368,7 +379,7 @@ void stepReplayed(BareWorld& w, const Steering& s) {
     if (b2Body* t = w.torsos[i]; t && std::isfinite(s[i].velocity.x))
       t->SetLinearVelocity(s[i].velocity + (1.0f / kStep) * (s[i].position - t->GetPosition()));
   ++w.steps;
-  w.world->Step(kStep, 8, 3);
+  stepBare(w);
 }
 
 // The fight's world as loaded, copied once (from an engine of its own, so the measured fight
@@ -774,6 +785,7 @@ void BM_FightOfN(benchmark::State& state) {
   WorldSize size;
   double fightCpu = 0, fightBox2dMs = 0, fightToiMs = 0, contacts = 0, bulletSum = 0, bodySum = 0, bareBodySum = 0;
   double toiSum = 0, bareToiSum = 0, sweepSum = 0, bareSweepSum = 0, driftSum = 0, fixtureCount = 0;
+  double putBackSum = 0;
   int steps = 0, alive = 0;
   BareRun bare;
   PairTally fightPairs, barePairs;
@@ -804,7 +816,7 @@ void BM_FightOfN(benchmark::State& state) {
     StepCounter& counter = e->activeScene().extension<StepCounter>();
     double wall = 0;
     fightCpu = fightBox2dMs = fightToiMs = contacts = bulletSum = bodySum = bareBodySum = toiSum = bareToiSum = 0;
-    sweepSum = bareSweepSum = driftSum = 0;
+    sweepSum = bareSweepSum = driftSum = putBackSum = 0;
     fightPairs = barePairs = PairTally{};
     fixtureCount = size.fixtures;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -820,6 +832,7 @@ void BM_FightOfN(benchmark::State& state) {
       fightBox2dMs += world.GetProfile().step;
       fightToiMs += world.GetProfile().solveTOI;
       toiSum += toiEvents(world);
+      putBackSum += physics.continuousPhase().putBacks();  // a 1/60 s frame holds at most one 0.02 s step
       const auto roles = rolesOf(world);
       fightPairs.add(world, roles, [](const b2Body* b) { return b; });
       followBodies(world, bare.w);
@@ -878,6 +891,8 @@ void BM_FightOfN(benchmark::State& state) {
   c["toi_events_bare_per_step"] = bareToiSum * per * 1e-6;
   c["sweeps_per_step"] = sweepSum * per * 1e-6;
   c["sweeps_bare_per_step"] = bareSweepSum * per * 1e-6;
+  c["put_backs_per_step"] = putBackSum * per * 1e-6;
+  c["put_backs_bare_per_step"] = bare.w.putBacks * per * 1e-6;
   c["torso_apart_m"] = driftSum * per * 1e-6;
   c["alive_end"] = alive;
   g_fightUsPerStep[n].push_back(fightCpu * per);

@@ -21,7 +21,7 @@ using Json = nlohmann::json;
 // Re-pin on purpose only after a change meant to alter the simulation (physics, fighter or bot
 // behaviour, random draws): run this test, check the fight still plays as it should, and copy the
 // hash it prints here.
-constexpr uint64_t kPinnedHash = 17676327103026619062u;
+constexpr uint64_t kPinnedHash = 9883149889517624389u;
 
 std::vector<Json> session(const fs::path& dir, const std::vector<Json>& commands) {
   const fs::path in = dir / "in.jsonl", out = dir / "out.jsonl";

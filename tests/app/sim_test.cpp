@@ -204,11 +204,11 @@ TEST_F(SimFights, TimeLimitMakesADraw) {
 // A seeded duel that ends in a knock-out early: the fighter left standing wins, before the limit.
 // Fighters' Stats go in the frame of the death, which the count of that frame must survive.
 TEST_F(SimFights, KnockOutEndsTheFightWithAWinner) {
-  const SimConfig c = config(10, 4, 30, 12, 5);
+  const SimConfig c = config(10, 4, 30, 12, 2);
   FightResult r;
   std::string error;
   ASSERT_TRUE(runFight(c, 10, r, error)) << error;
-  ASSERT_NE(r.winner, -1) << "this duel ended in a knock-out after about 5.1 s when written; if the "
+  ASSERT_NE(r.winner, -1) << "this duel ended in a knock-out after about 9.0 s when written; if the "
                              "arena has changed, pick a seed and fight that still end early";
   EXPECT_LT(r.seconds, 12);
   EXPECT_GT(r.seconds, 0);

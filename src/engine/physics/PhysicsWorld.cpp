@@ -51,7 +51,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       settings_(defaults()),
       tracker_(settings_),
       goodbyes_(std::make_unique<Goodbyes>()),
-      world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+      world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      continuous_(std::make_unique<ContinuousPhase>(*world_)) {
   world_->SetContactListener(&tracker_);
   world_->SetContactFilter(&tracker_);
   world_->SetDestructionListener(goodbyes_.get());
@@ -160,7 +161,9 @@ void PhysicsWorld::prepare() {
 void PhysicsWorld::fixedStep(float dt) {
   prepare();
   stepping_ = true;
+  continuous_->beforeStep();
   world_->Step(dt, velocityIterations, positionIterations);
+  continuous_->afterStep();
   stepping_ = false;
   writeBack();
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/ContinuousPhase.h"
 #include "engine/physics/PhysicsSettings.h"
 
 namespace rb {
@@ -74,6 +75,7 @@ public:
   Scene& scene() const { return scene_; }
   b2World& box2d() { return *world_; }
   size_t touchingPairs() const { return tracker_.touchingPairs(); }
+  const ContinuousPhase& continuousPhase() const { return *continuous_; }
 
 private:
   friend class RigidBody2D;
@@ -98,6 +100,7 @@ private:
   ContactTracker tracker_;
   std::unique_ptr<Goodbyes> goodbyes_;
   std::unique_ptr<b2World> world_;
+  std::unique_ptr<ContinuousPhase> continuous_;
   b2Body* ground_ = nullptr;
   std::vector<RigidBody2D*> bodies_;  // parents before children (write-back order)
   std::vector<Collider2D*> colliders_;
