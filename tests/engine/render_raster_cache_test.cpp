@@ -72,16 +72,27 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
 }
 
 // A raster large enough to be drawn in bands of rows on several threads comes out as one
-// drawn whole, beside a small one made in the same batch; without a disk cache too.
+// drawn whole, beside a small one made in the same batch; without a disk cache too, and in a
+// batch made ahead, on a thread of its own, which the store's next calls wait for.
 TEST_F(RasterCache, ALargeRasterDrawnInBandsMatchesOneDrawnWhole) {
   SpriteDef wide = ring(0.8f);
   wide.shapes.push_back(withRotation(makeRect({1, 1}, {1.8f, 0.3f}, {0.2f, 0.5f, 0.9f, 0.7f}), 20.0f));
   const SpriteDef small = ring(0.5f);
-  for (const bool cached : {true, false}) {
-    SCOPED_TRACE(cached ? "with the disk cache" : "without");
-    RasterStore store(256u << 20, cached ? disk() : RasterDiskCache{});
+  struct Case {
+    const char* name;
+    bool cached, ahead;
+  };
+  for (const Case c : {Case{"with the disk cache", true, false}, Case{"without", false, false},
+                       Case{"made ahead", true, true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    RasterStore store(256u << 20, c.cached ? disk() : RasterDiskCache{});
     const std::vector<RasterRequest> both = {request(wide, 38), request(small, 20)};
-    store.prepare(both);
+    if (c.ahead)
+      store.prepareAhead(both);
+    else
+      store.prepare(both);
+    EXPECT_TRUE(store.has(both[0].hash, both[0].bucket));
     EXPECT_EQ(store.stats().rasterized, 2);
     const Image whole = rasterizeSprite(wide, RasterStore::bucketPpu(38));
     ASSERT_GT(static_cast<size_t>(whole.width) * whole.height, 1u << 20) << "big enough to be split";

@@ -48,6 +48,17 @@ RasterStore& RasterStore::shared() {
 
 RasterStore::RasterStore(size_t budgetBytes, RasterDiskCache disk) : budgetBytes_(budgetBytes), disk_(std::move(disk)) {}
 
+RasterStore::~RasterStore() { finishAhead(); }
+
+void RasterStore::finishAhead() const {
+  if (ahead_.joinable()) ahead_.join();
+}
+
+void RasterStore::prepareAhead(std::vector<RasterRequest> requests) {
+  finishAhead();
+  ahead_ = std::thread([this, list = std::move(requests)] { prepareNow(list); });
+}
+
 float RasterStore::bucketPpu(int bucket) { return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave); }
 
 std::shared_ptr<const Image> RasterStore::make(const RasterRequest& r, bool& fromDisk) const {
@@ -62,6 +73,7 @@ std::shared_ptr<const Image> RasterStore::make(const RasterRequest& r, bool& fro
 }
 
 std::shared_ptr<const Image> RasterStore::get(const RasterRequest& r) {
+  finishAhead();
   const Key key{r.hash, r.bucket};
   if (const auto it = index_.find(key); it != index_.end()) {
     order_.splice(order_.begin(), order_, it->second);
@@ -75,6 +87,11 @@ std::shared_ptr<const Image> RasterStore::get(const RasterRequest& r) {
 }
 
 void RasterStore::prepare(std::span<const RasterRequest> requests) {
+  finishAhead();
+  prepareNow(requests);
+}
+
+void RasterStore::prepareNow(std::span<const RasterRequest> requests) {
   std::vector<RasterRequest> todo;
   std::set<Key> seen;
   for (const RasterRequest& r : requests)
@@ -136,11 +153,15 @@ void RasterStore::add(const Key& key, std::shared_ptr<const Image> image) {
 }
 
 void RasterStore::clear() {
+  finishAhead();
   order_.clear();
   index_.clear();
   bytes_ = 0;
 }
 
-RasterStoreStats RasterStore::stats() const { return {rasterized_, fromDisk_, index_.size(), bytes_}; }
+RasterStoreStats RasterStore::stats() const {
+  finishAhead();
+  return {rasterized_, fromDisk_, index_.size(), bytes_};
+}
 
 }  // namespace rb

@@ -1,14 +1,17 @@
 #pragma once
 // Sprite rasters in memory, by sprite definition and scale, shared by every renderer of the
 // process. Missing ones come from the disk cache or are rasterised; a batch of them (a scene's
-// first frame) is made in parallel on a few worker threads. Used from the main thread only.
+// first frame) is made in parallel on a few worker threads. Used from the main thread only
+// (a batch made ahead runs on a thread of its own, which every other call waits for).
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
 #include <span>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/RasterDiskCache.h"
@@ -34,6 +37,9 @@ class RasterStore {
   static RasterStore& shared();
 
   explicit RasterStore(size_t budgetBytes = 64u << 20, RasterDiskCache disk = RasterDiskCache{});
+  ~RasterStore();
+  RasterStore(const RasterStore&) = delete;
+  RasterStore& operator=(const RasterStore&) = delete;
 
   // The pixels per unit of a bucket.
   static float bucketPpu(int bucket);
@@ -42,10 +48,22 @@ class RasterStore {
   std::shared_ptr<const Image> get(const RasterRequest& request);
   // Makes every missing raster of the list, several at once; duplicates are made once.
   void prepare(std::span<const RasterRequest> requests);
-  bool has(std::uint64_t hash, int bucket) const { return index_.count({hash, bucket}) != 0; }
+  // As prepare, on a thread of its own, returning at once (a scene's first rasters made while
+  // the window's renderer is created); the store's other calls wait for it to finish first.
+  void prepareAhead(std::vector<RasterRequest> requests);
+  bool has(std::uint64_t hash, int bucket) const {
+    finishAhead();
+    return index_.count({hash, bucket}) != 0;
+  }
 
-  void setDiskCache(RasterDiskCache disk) { disk_ = std::move(disk); }
-  const RasterDiskCache& diskCache() const { return disk_; }
+  void setDiskCache(RasterDiskCache disk) {
+    finishAhead();
+    disk_ = std::move(disk);
+  }
+  const RasterDiskCache& diskCache() const {
+    finishAhead();
+    return disk_;
+  }
   // Forgets the rasters in memory (the disk cache stays).
   void clear();
   RasterStoreStats stats() const;
@@ -56,6 +74,8 @@ class RasterStore {
   // The raster from disk, else rasterised (and then written to disk). Safe on any thread.
   std::shared_ptr<const Image> make(const RasterRequest& request, bool& fromDisk) const;
   void add(const Key& key, std::shared_ptr<const Image> image);
+  void prepareNow(std::span<const RasterRequest> requests);
+  void finishAhead() const;
 
   size_t budgetBytes_;
   size_t bytes_ = 0;
@@ -64,6 +84,7 @@ class RasterStore {
   std::map<Key, Order::iterator> index_;
   int rasterized_ = 0;
   int fromDisk_ = 0;
+  mutable std::thread ahead_;
 };
 
 }  // namespace rb

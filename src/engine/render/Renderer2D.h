@@ -138,10 +138,15 @@ class Renderer2D {
   void drawStaticLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
                        std::optional<Color> under);
 
-  // Whether any of the sprite's box drawn with this transform lands on the output.
-  bool spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const;
+  // Whether drawing the sprite with this transform takes its raster: some of it lands on the
+  // output, and it is not a flat colour over all of it (which is drawn without one). The
+  // static one through a view of an output not yet drawn on.
+  bool needsRaster(const SpriteDef& sprite, const Affine2& worldTransform) const;
+  static bool needsRaster(const View& view, const SpriteDef& sprite, const Affine2& worldTransform);
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
+  // The same on a renderer whose textures have sides of at most maxTextureSide (0: unknown).
+  static RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit, int maxTextureSide);
   // Makes the missing rasters of the list at once, in parallel (a scene's first frame). The
   // first time on a window, the GL driver sets up the sprites' draw states meanwhile.
   void prepareRasters(std::span<const RasterRequest> requests);
