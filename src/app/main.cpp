@@ -162,8 +162,8 @@ private:
 };
 
 // The sprite files (a hundred, parsed on threads of their own) are read on a worker while the
-// engine's modules are set up; the start scene, loaded before the window's renderer is made,
-// then finds them read. Nothing else touches the sprite library until it is joined.
+// window's renderer opens, which is mostly the display's GL setting itself up; the scene's
+// first starts then find them read. Nothing else touches the sprite library until it is joined.
 class SpritesAhead {
 public:
   void start() {
@@ -214,16 +214,11 @@ int run(const rb::Options& options) {
   // played, the music as it streams.
   engine.addModule(std::make_unique<rb::AudioModule>());
   auto* render = static_cast<rb::RenderModule*>(&engine.addModule(std::make_unique<rb::RenderModule>()));
-  // The start scene loads before the window's renderer is made, so that the rasters of its first
-  // frame are made while the renderer is created (see RenderModule::attachWindow).
-  const auto loadThenAttach = [&] {
-    sprites.join();
-    if (!loadStartScene(options, engine)) return false;
-    return !window || render->attachWindow(window->window());
-  };
+  if (window && !render->attachWindow(window->window())) return 2;
+  sprites.join();
 
   if (!driven) {
-    if (!loadThenAttach()) return 2;
+    if (!loadStartScene(options, engine)) return 2;
     // Without vsync nothing waits for the display: hold the frame rate at the display's own.
     const bool paced = !render->windowRenderer()->hasVsync();
     RealTimeFrames frames(engine, paced ? window->refreshRate() : 0);
@@ -244,7 +239,7 @@ int run(const rb::Options& options) {
     catchStopSignals();
   }
   if (options.drive) channels.addStdio();
-  if (!loadThenAttach()) return 2;
+  if (!loadStartScene(options, engine)) return 2;
 
   const auto answer = [&driver](const std::string& line) { return driver.handleLine(line); };
   const auto stop = [&] { return driver.quitRequested() || g_stopSignal || (window && window->quitRequested()); };

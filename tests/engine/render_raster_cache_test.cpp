@@ -54,6 +54,7 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
   first.prepare(both);
   EXPECT_EQ(first.stats().rasterized, 2) << "the duplicate is made once";
   EXPECT_EQ(first.stats().fromDisk, 0);
+  first.finishWriting();  // a batch's files are written on a thread of their own
 
   RasterStore second(64u << 20, disk());
   second.prepare(both);
@@ -72,27 +73,16 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
 }
 
 // A raster large enough to be drawn in bands of rows on several threads comes out as one
-// drawn whole, beside a small one made in the same batch; without a disk cache too, and in a
-// batch made ahead, on a thread of its own, which the store's next calls wait for.
+// drawn whole, beside a small one made in the same batch; without a disk cache too.
 TEST_F(RasterCache, ALargeRasterDrawnInBandsMatchesOneDrawnWhole) {
   SpriteDef wide = ring(0.8f);
   wide.shapes.push_back(withRotation(makeRect({1, 1}, {1.8f, 0.3f}, {0.2f, 0.5f, 0.9f, 0.7f}), 20.0f));
   const SpriteDef small = ring(0.5f);
-  struct Case {
-    const char* name;
-    bool cached, ahead;
-  };
-  for (const Case c : {Case{"with the disk cache", true, false}, Case{"without", false, false},
-                       Case{"made ahead", true, true}}) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir_);
-    RasterStore store(256u << 20, c.cached ? disk() : RasterDiskCache{});
+  for (const bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "with the disk cache" : "without");
+    RasterStore store(256u << 20, cached ? disk() : RasterDiskCache{});
     const std::vector<RasterRequest> both = {request(wide, 38), request(small, 20)};
-    if (c.ahead)
-      store.prepareAhead(both);
-    else
-      store.prepare(both);
-    EXPECT_TRUE(store.has(both[0].hash, both[0].bucket));
+    store.prepare(both);
     EXPECT_EQ(store.stats().rasterized, 2);
     const Image whole = rasterizeSprite(wide, RasterStore::bucketPpu(38));
     ASSERT_GT(static_cast<size_t>(whole.width) * whole.height, 1u << 20) << "big enough to be split";

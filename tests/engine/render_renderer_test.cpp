@@ -224,7 +224,6 @@ TEST_P(FlatSprite, OverTheWholeOutputNeedsNoRaster) {
   const Color tint{0.04f, 0.06f, 0.1f, 0.62f};
   const Affine2 placed = Affine2::fromTrs({0, 0}, c.degrees, c.scale);
   EXPECT_EQ(r->needsRaster(dim, placed), c.rastered);
-  EXPECT_EQ(Renderer2D::needsRaster(r->view(), dim, placed), c.rastered);
   EXPECT_FALSE(r->needsRaster(dim, Affine2::fromTrs({0, 40}, c.degrees, c.scale * 0.1f))) << "off the output";
   r->drawSprite(dim, placed, tint);
   EXPECT_EQ(r->stats().spriteRasterizations, c.rastered ? 1 : 0);

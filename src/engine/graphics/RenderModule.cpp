@@ -2,7 +2,6 @@
 
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -36,28 +35,6 @@ std::uint64_t bitsOf(float f) {
 }  // namespace
 
 bool RenderModule::attachWindow(SDL_Window* window) {
-  // Creating the renderer is mostly the GL setting itself up: the rasters a scene loaded by
-  // now wants on its first frame are made meanwhile, on the raster store's workers, through
-  // the view its camera gives. The first frame makes any others it needs.
-  const Camera* camera = Camera::main();
-  if (window && camera && std::isfinite(camera->orthographicSize) && camera->orthographicSize > 0) {
-    View view;
-    view.center = camera->viewCenter();
-    view.orthoSize = camera->orthographicSize;
-    SDL_GetWindowSizeInPixels(window, &view.screenWidth, &view.screenHeight);
-    const float ppu = view.pixelsPerUnit();
-    std::vector<RasterRequest> wanted;
-    for (Drawable* drawable : Drawable::inDrawOrder()) {
-      auto* sprite = dynamic_cast<SpriteRenderer*>(drawable);
-      const SpriteDef* def = sprite ? sprite->resolvedSprite() : nullptr;
-      if (!def || def->size.x <= 0 || def->size.y <= 0 || !(sprite->color.a > 0)) continue;
-      const Affine2 world = sprite->worldTransform2D();
-      const float spritePpu = ppu * world.maxScale();
-      if (spritePpu > 0 && std::isfinite(spritePpu) && Renderer2D::needsRaster(view, *def, world))
-        wanted.push_back(Renderer2D::rasterRequest(*def, spritePpu, 0));
-    }
-    if (!wanted.empty()) RasterStore::shared().prepareAhead(std::move(wanted));
-  }
   window_ = Renderer2D::createForWindow(window);
   return window_ != nullptr;
 }

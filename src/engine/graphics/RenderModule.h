@@ -20,8 +20,7 @@ public:
   // What shows when no camera is enabled.
   static constexpr Color kNoCameraColor{0.07f, 0.07f, 0.09f, 1};
 
-  // False (logged) when no renderer can be made for the window. The rasters the scene loaded
-  // by then shows first are made on workers while the renderer is created.
+  // False (logged) when no renderer can be made for the window.
   bool attachWindow(SDL_Window* window);
   bool hasWindow() const { return window_ != nullptr; }
   // The window's renderer, or null when headless.

@@ -48,15 +48,10 @@ RasterStore& RasterStore::shared() {
 
 RasterStore::RasterStore(size_t budgetBytes, RasterDiskCache disk) : budgetBytes_(budgetBytes), disk_(std::move(disk)) {}
 
-RasterStore::~RasterStore() { finishAhead(); }
+RasterStore::~RasterStore() { finishWriting(); }
 
-void RasterStore::finishAhead() const {
-  if (ahead_.joinable()) ahead_.join();
-}
-
-void RasterStore::prepareAhead(std::vector<RasterRequest> requests) {
-  finishAhead();
-  ahead_ = std::thread([this, list = std::move(requests)] { prepareNow(list); });
+void RasterStore::finishWriting() {
+  if (writer_.joinable()) writer_.join();
 }
 
 float RasterStore::bucketPpu(int bucket) { return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave); }
@@ -73,7 +68,6 @@ std::shared_ptr<const Image> RasterStore::make(const RasterRequest& r, bool& fro
 }
 
 std::shared_ptr<const Image> RasterStore::get(const RasterRequest& r) {
-  finishAhead();
   const Key key{r.hash, r.bucket};
   if (const auto it = index_.find(key); it != index_.end()) {
     order_.splice(order_.begin(), order_, it->second);
@@ -87,11 +81,6 @@ std::shared_ptr<const Image> RasterStore::get(const RasterRequest& r) {
 }
 
 void RasterStore::prepare(std::span<const RasterRequest> requests) {
-  finishAhead();
-  prepareNow(requests);
-}
-
-void RasterStore::prepareNow(std::span<const RasterRequest> requests) {
   std::vector<RasterRequest> todo;
   std::set<Key> seen;
   for (const RasterRequest& r : requests)
@@ -125,11 +114,21 @@ void RasterStore::prepareNow(std::span<const RasterRequest> requests) {
     rasterizeRows(*r.sprite, bucketPpu(r.bucket), band.firstRow, band.endRow, drawn[band.raster]);
   });
   runOnPool(missing.size(), [&](size_t m) {
-    const RasterRequest& r = todo[missing[m]];
     finishRaster(drawn[m]);
-    disk_.store(r.hash, r.bucket, drawn[m]);
     made[missing[m]] = std::make_shared<const Image>(std::move(drawn[m]));
   });
+  // The files are written on a thread of their own: the frame waiting for the batch needs the
+  // pixels, not the files (a screen-wide sky's is 27 MB).
+  if (disk_.enabled()) {
+    finishWriting();
+    std::vector<std::pair<RasterRequest, std::shared_ptr<const Image>>> writes;
+    for (size_t i : missing) writes.emplace_back(todo[i], made[i]);
+    writer_ = std::thread([disk = disk_, writes = std::move(writes)] {
+      for (const auto& [r, image] : writes) disk.store(r.hash, r.bucket, *image);
+    });
+  } else {
+    for (size_t i : missing) disk_.store(todo[i].hash, todo[i].bucket, *made[i]);
+  }
   rasterized_ += static_cast<int>(missing.size());
   fromDisk_ += static_cast<int>(todo.size() - missing.size());
   for (size_t i = 0; i < todo.size(); ++i) add({todo[i].hash, todo[i].bucket}, std::move(made[i]));
@@ -153,15 +152,11 @@ void RasterStore::add(const Key& key, std::shared_ptr<const Image> image) {
 }
 
 void RasterStore::clear() {
-  finishAhead();
   order_.clear();
   index_.clear();
   bytes_ = 0;
 }
 
-RasterStoreStats RasterStore::stats() const {
-  finishAhead();
-  return {rasterized_, fromDisk_, index_.size(), bytes_};
-}
+RasterStoreStats RasterStore::stats() const { return {rasterized_, fromDisk_, index_.size(), bytes_}; }
 
 }  // namespace rb

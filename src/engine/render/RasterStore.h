@@ -1,8 +1,8 @@
 #pragma once
 // Sprite rasters in memory, by sprite definition and scale, shared by every renderer of the
 // process. Missing ones come from the disk cache or are rasterised; a batch of them (a scene's
-// first frame) is made in parallel on a few worker threads. Used from the main thread only
-// (a batch made ahead runs on a thread of its own, which every other call waits for).
+// first frame) is made in parallel on a few worker threads, and its files written on a thread
+// of their own. Used from the main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -11,7 +11,6 @@
 #include <span>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/render/RasterDiskCache.h"
@@ -48,22 +47,16 @@ class RasterStore {
   std::shared_ptr<const Image> get(const RasterRequest& request);
   // Makes every missing raster of the list, several at once; duplicates are made once.
   void prepare(std::span<const RasterRequest> requests);
-  // As prepare, on a thread of its own, returning at once (a scene's first rasters made while
-  // the window's renderer is created); the store's other calls wait for it to finish first.
-  void prepareAhead(std::vector<RasterRequest> requests);
-  bool has(std::uint64_t hash, int bucket) const {
-    finishAhead();
-    return index_.count({hash, bucket}) != 0;
-  }
+  bool has(std::uint64_t hash, int bucket) const { return index_.count({hash, bucket}) != 0; }
+  // Waits until the files of the rasters made so far are written (a batch's are written on a
+  // thread of their own; the store's destructor waits too).
+  void finishWriting();
 
   void setDiskCache(RasterDiskCache disk) {
-    finishAhead();
+    finishWriting();
     disk_ = std::move(disk);
   }
-  const RasterDiskCache& diskCache() const {
-    finishAhead();
-    return disk_;
-  }
+  const RasterDiskCache& diskCache() const { return disk_; }
   // Forgets the rasters in memory (the disk cache stays).
   void clear();
   RasterStoreStats stats() const;
@@ -74,8 +67,6 @@ class RasterStore {
   // The raster from disk, else rasterised (and then written to disk). Safe on any thread.
   std::shared_ptr<const Image> make(const RasterRequest& request, bool& fromDisk) const;
   void add(const Key& key, std::shared_ptr<const Image> image);
-  void prepareNow(std::span<const RasterRequest> requests);
-  void finishAhead() const;
 
   size_t budgetBytes_;
   size_t bytes_ = 0;
@@ -84,7 +75,7 @@ class RasterStore {
   std::map<Key, Order::iterator> index_;
   int rasterized_ = 0;
   int fromDisk_ = 0;
-  mutable std::thread ahead_;
+  std::thread writer_;
 };
 
 }  // namespace rb

@@ -249,31 +249,6 @@ void appendColorKey(std::string& key, const Color& c) {
 float alignFactor(HAlign h) { return h == HAlign::Left ? 0.0f : h == HAlign::Center ? 0.5f : 1.0f; }
 float alignFactor(VAlign v) { return v == VAlign::Top ? 0.0f : v == VAlign::Middle ? 0.5f : 1.0f; }
 
-// Whether the box (0, 0)..(1, 1) lands wholly outside a width x height output.
-bool offOutput(const Affine2& screenFromBox, int width, int height) {
-  const Vec2 corners[4] = {screenFromBox.apply({0, 0}), screenFromBox.apply({1, 0}), screenFromBox.apply({1, 1}),
-                           screenFromBox.apply({0, 1})};
-  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const Vec2 c : corners) {
-    x0 = std::min(x0, c.x);
-    x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y);
-    y1 = std::max(y1, c.y);
-  }
-  return !(x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(width) && y0 <= static_cast<float>(height));
-}
-
-// Whether the box (0, 0)..(1, 1) holds the whole of a width x height output.
-bool holdsOutput(const Affine2& screenFromBox, int width, int height) {
-  const Affine2 boxFromScreen = screenFromBox.inverse();
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
-    const Vec2 at = boxFromScreen.apply(corner);
-    if (!(at.x >= 0.0f && at.x <= 1.0f && at.y >= 0.0f && at.y <= 1.0f)) return false;
-  }
-  return true;
-}
-
 // The sprite's box (0, 0)..(1, 1) onto sprite units about its pivot.
 Affine2 boxOf(const SpriteDef& sprite) {
   return {{sprite.size.x, 0.0f}, {0.0f, sprite.size.y},
@@ -424,12 +399,8 @@ void Renderer2D::setView(Vec2 center, float orthoSize) {
 }
 
 RasterRequest Renderer2D::rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const {
-  return rasterRequest(sprite, pixelsPerUnit, maxTextureSide_);
-}
-
-RasterRequest Renderer2D::rasterRequest(const SpriteDef& sprite, float pixelsPerUnit, int maxTextureSide) {
   // Past the largest raster the texture stops, every closer zoom shares one bucket.
-  const int maxSide = maxTextureSide > 0 ? std::min(maxTextureSide, kMaxRasterSide) : kMaxRasterSide;
+  const int maxSide = maxTextureSide_ > 0 ? std::min(maxTextureSide_, kMaxRasterSide) : kMaxRasterSide;
   const float maxPpu = static_cast<float>(maxSide) / std::max(sprite.size.x, sprite.size.y);
   const int bucket = std::min(static_cast<int>(std::ceil(std::log2(pixelsPerUnit) * kBucketsPerOctave - 1e-4f)),
                               static_cast<int>(std::floor(std::log2(maxPpu) * kBucketsPerOctave)));
@@ -638,19 +609,33 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   queue_.geometry(held->texture, blend, SDL_ScaleModeLinear, v, indices, cover ? &*cover : nullptr);
 }
 
-bool Renderer2D::offScreen(const Affine2& screenFromBox) const { return offOutput(screenFromBox, width_, height_); }
+bool Renderer2D::offScreen(const Affine2& screenFromBox) const {
+  const Vec2 corners[4] = {screenFromBox.apply({0, 0}), screenFromBox.apply({1, 0}), screenFromBox.apply({1, 1}),
+                           screenFromBox.apply({0, 1})};
+  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+  for (const Vec2 c : corners) {
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  return !(x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(width_) && y0 <= static_cast<float>(height_));
+}
 
 bool Renderer2D::needsRaster(const SpriteDef& sprite, const Affine2& worldTransform) const {
-  return needsRaster(view_, sprite, worldTransform);
+  const Affine2 screenFromBox = view_.screenFromWorld() * worldTransform * boxOf(sprite);
+  return !offScreen(screenFromBox) && !(flatFill(sprite) && coversOutput(screenFromBox));
 }
 
-bool Renderer2D::needsRaster(const View& view, const SpriteDef& sprite, const Affine2& worldTransform) {
-  const Affine2 screenFromBox = view.screenFromWorld() * worldTransform * boxOf(sprite);
-  if (offOutput(screenFromBox, view.screenWidth, view.screenHeight)) return false;
-  return !(flatFill(sprite) && holdsOutput(screenFromBox, view.screenWidth, view.screenHeight));
+bool Renderer2D::coversOutput(const Affine2& screenFromUv) const {
+  const Affine2 uvFromScreen = screenFromUv.inverse();
+  const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+  for (const Vec2 corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+    const Vec2 uv = uvFromScreen.apply(corner);
+    if (!(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f)) return false;
+  }
+  return true;
 }
-
-bool Renderer2D::coversOutput(const Affine2& screenFromUv) const { return holdsOutput(screenFromUv, width_, height_); }
 
 // A flat sprite over the whole output needs no raster: a full-screen dim stretched from a unit
 // square would take the largest raster there is (64 MB) for one colour. (One whose edges show

@@ -139,14 +139,10 @@ class Renderer2D {
                        std::optional<Color> under);
 
   // Whether drawing the sprite with this transform takes its raster: some of it lands on the
-  // output, and it is not a flat colour over all of it (which is drawn without one). The
-  // static one through a view of an output not yet drawn on.
+  // output, and it is not a flat colour over all of it (which is drawn without one).
   bool needsRaster(const SpriteDef& sprite, const Affine2& worldTransform) const;
-  static bool needsRaster(const View& view, const SpriteDef& sprite, const Affine2& worldTransform);
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
-  // The same on a renderer whose textures have sides of at most maxTextureSide (0: unknown).
-  static RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit, int maxTextureSide);
   // Makes the missing rasters of the list at once, in parallel (a scene's first frame). The
   // first time on a window, the GL driver sets up the sprites' draw states meanwhile.
   void prepareRasters(std::span<const RasterRequest> requests);
