@@ -54,6 +54,7 @@ TEST_F(RasterCache, ASecondStartReadsTheRastersBackInsteadOfRasterising) {
   first.prepare(both);
   EXPECT_EQ(first.stats().rasterized, 2) << "the duplicate is made once";
   EXPECT_EQ(first.stats().fromDisk, 0);
+  first.finishWriting();  // a batch's files are written on a thread of their own
 
   RasterStore second(64u << 20, disk());
   second.prepare(both);

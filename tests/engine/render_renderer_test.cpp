@@ -200,7 +200,8 @@ TEST_F(Offscreen, ExtremeZoomStopsAtTheLargestRaster) {
 
 // A unit square of one colour stretched over the whole output (the fights' dim) is that colour
 // everywhere: it takes no raster, which would be the largest there is. One whose edges show
-// keeps its raster and its anti-aliased edges.
+// keeps its raster and its anti-aliased edges. Asked beforehand (as a frame's list of rasters
+// to make is drawn up), the renderer says the same.
 struct FlatCase {
   const char* name;
   float degrees;
@@ -221,7 +222,10 @@ TEST_P(FlatSprite, OverTheWholeOutputNeedsNoRaster) {
   r->setView({0, 0}, 2.0f);  // 50 px per unit
   r->beginFrame(kBackground);
   const Color tint{0.04f, 0.06f, 0.1f, 0.62f};
-  r->drawSprite(dim, Affine2::fromTrs({0, 0}, c.degrees, c.scale), tint);
+  const Affine2 placed = Affine2::fromTrs({0, 0}, c.degrees, c.scale);
+  EXPECT_EQ(r->needsRaster(dim, placed), c.rastered);
+  EXPECT_FALSE(r->needsRaster(dim, Affine2::fromTrs({0, 40}, c.degrees, c.scale * 0.1f))) << "off the output";
+  r->drawSprite(dim, placed, tint);
   EXPECT_EQ(r->stats().spriteRasterizations, c.rastered ? 1 : 0);
   const Rgba8 blended = toRgba8({0.04f * 0.62f + 0.1f * 0.38f, 0.06f * 0.62f + 0.2f * 0.38f,
                                  0.1f * 0.62f + 0.3f * 0.38f, 1.0f});

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/RasterStore.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/pixel_check.h"
 
@@ -322,6 +325,76 @@ TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
     int differ = 0;
     for (size_t i = 0; i < fromPart.size(); ++i) differ += !pixelNear(fromPart[i], fromWhole[i], 1);
     EXPECT_EQ(differ, 0) << "pixels drawn from the part that differ from the whole raster's";
+  }
+}
+
+
+// A raster with a side of a power of two goes to the GL in a texture a texel larger that way
+// (Mesa samples such textures through pipelines of their own): what shows must be the raster
+// alone, as a texture of exactly its size draws it, stretched or copied, at every edge.
+TEST_F(WindowFrame, ARasterWithASideOfAPowerOfTwoDrawsAsItsOwnTexture) {
+  if (onSoftwareRenderer()) {
+    if (!onAGlToo_) GTEST_SKIP() << "needs a GL: xvfb-run is not installed";
+    return;  // checked on the GL, in the child
+  }
+  // Stripes up to every edge, and see-through corners.
+  SpriteDef art = striped("art", {2, 1.5f});
+  for (const Vec2 at : {Vec2{0, 0}, Vec2{2, 0}, Vec2{0, 1.5f}, Vec2{2, 1.5f}})
+    art.shapes.push_back(makeCircle(at, 0.3f, {1, 1, 1, 0.4f}));
+  SpriteDef tall = art;
+  tall.name = "tall";
+  tall.size = {1.5f, 2};
+  struct Case {
+    const char* name;
+    const SpriteDef* sprite;
+    // 32 px per unit is the raster's own resolution. The far edges land just past a pixel
+    // centre, whose filter then reaches half into the texel beyond the raster's last.
+    ScreenRect rect;
+    int rasterWidth, rasterHeight;
+  };
+  for (const Case c : {Case{"64 texels wide, stretched", &art, {16.52f, 11.52f, 60, 45}, 64, 48},
+                       Case{"64 texels high, stretched", &tall, {201.52f, 9.52f, 45, 61}, 48, 64},
+                       Case{"64 texels wide, copied at raster size", &art, {40, 100, 64, 48}, 64, 48}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
+    const float ppu = std::max(c.rect.width / c.sprite->size.x, c.rect.height / c.sprite->size.y);
+    const std::shared_ptr<const Image> raster = RasterStore::shared().get(r_->rasterRequest(*c.sprite, ppu));
+    ASSERT_EQ(raster->width, c.rasterWidth);
+    ASSERT_EQ(raster->height, c.rasterHeight);
+    r_->beginFrame({0, 0, 0, 1});
+    r_->drawImage(*c.sprite, c.rect);
+    const std::vector<Rgba8> drawn = pixels();
+    r_->endFrame();
+
+    r_->beginFrame({0, 0, 0, 1});
+    pixels();  // the clear, sent
+    SDL_Renderer* sdl = r_->sdlRenderer();
+    SDL_Texture* own =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, raster->width, raster->height);
+    ASSERT_NE(own, nullptr) << SDL_GetError();
+    SDL_UpdateTexture(own, nullptr, raster->rgba.data(), raster->width * 4);
+    SDL_SetTextureBlendMode(own, SDL_BLENDMODE_BLEND);
+    const bool copied = c.rect.width == static_cast<float>(raster->width);
+    SDL_SetTextureScaleMode(own, copied ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Color white{255, 255, 255, 255};
+    const float x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.width, y1 = c.rect.y + c.rect.height;
+    const SDL_Vertex quad[4] = {{{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
+                                {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(SDL_RenderGeometry(sdl, own, quad, 4, indices, 6), 0) << SDL_GetError();
+    std::vector<Rgba8> want(static_cast<size_t>(kWidth) * kHeight);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, want.data(), kWidth * 4), 0)
+        << SDL_GetError();
+    r_->endFrame();
+    SDL_DestroyTexture(own);
+
+    int differ = 0, shown = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      differ += !pixelNear(drawn[i], want[i], 1);
+      shown += want[i].r + want[i].g + want[i].b > 0;
+    }
+    EXPECT_GT(shown, static_cast<int>(c.rect.width * c.rect.height) / 2) << "the reference drew the raster";
+    EXPECT_EQ(differ, 0) << "pixels that differ from the raster drawn from a texture of its own size";
   }
 }
 

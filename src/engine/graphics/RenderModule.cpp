@@ -76,8 +76,8 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
     const float spritePpu = ppu * look.world.maxScale();
     if (!(spritePpu > 0) || !std::isfinite(spritePpu)) continue;
     const RasterRequest request = renderer.rasterRequest(*def, spritePpu);
-    // Panels parked far out of view need no raster.
-    if (look.tint.a > 0 && renderer.spriteOnScreen(*def, look.world)) requests[i] = request;
+    // Panels parked far out of view need no raster, nor a flat colour over the whole output.
+    if (look.tint.a > 0 && renderer.needsRaster(*def, look.world)) requests[i] = request;
     // The transform stamp rises with any move of the object or its parents.
     std::uint64_t print = mix(request.hash, sprite->gameObject()->transformStamp());
     print = mix(print, reinterpret_cast<std::uintptr_t>(def));

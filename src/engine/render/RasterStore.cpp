@@ -48,6 +48,12 @@ RasterStore& RasterStore::shared() {
 
 RasterStore::RasterStore(size_t budgetBytes, RasterDiskCache disk) : budgetBytes_(budgetBytes), disk_(std::move(disk)) {}
 
+RasterStore::~RasterStore() { finishWriting(); }
+
+void RasterStore::finishWriting() {
+  if (writer_.joinable()) writer_.join();
+}
+
 float RasterStore::bucketPpu(int bucket) { return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave); }
 
 std::shared_ptr<const Image> RasterStore::make(const RasterRequest& r, bool& fromDisk) const {
@@ -108,11 +114,21 @@ void RasterStore::prepare(std::span<const RasterRequest> requests) {
     rasterizeRows(*r.sprite, bucketPpu(r.bucket), band.firstRow, band.endRow, drawn[band.raster]);
   });
   runOnPool(missing.size(), [&](size_t m) {
-    const RasterRequest& r = todo[missing[m]];
     finishRaster(drawn[m]);
-    disk_.store(r.hash, r.bucket, drawn[m]);
     made[missing[m]] = std::make_shared<const Image>(std::move(drawn[m]));
   });
+  // The files are written on a thread of their own: the frame waiting for the batch needs the
+  // pixels, not the files (a screen-wide sky's is 27 MB).
+  if (disk_.enabled()) {
+    finishWriting();
+    std::vector<std::pair<RasterRequest, std::shared_ptr<const Image>>> writes;
+    for (size_t i : missing) writes.emplace_back(todo[i], made[i]);
+    writer_ = std::thread([disk = disk_, writes = std::move(writes)] {
+      for (const auto& [r, image] : writes) disk.store(r.hash, r.bucket, *image);
+    });
+  } else {
+    for (size_t i : missing) disk_.store(todo[i].hash, todo[i].bucket, *made[i]);
+  }
   rasterized_ += static_cast<int>(missing.size());
   fromDisk_ += static_cast<int>(todo.size() - missing.size());
   for (size_t i = 0; i < todo.size(); ++i) add({todo[i].hash, todo[i].bucket}, std::move(made[i]));

@@ -1,13 +1,15 @@
 #pragma once
 // Sprite rasters in memory, by sprite definition and scale, shared by every renderer of the
 // process. Missing ones come from the disk cache or are rasterised; a batch of them (a scene's
-// first frame) is made in parallel on a few worker threads. Used from the main thread only.
+// first frame) is made in parallel on a few worker threads, and its files written on a thread
+// of their own. Used from the main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include "engine/render/Image.h"
@@ -34,6 +36,9 @@ class RasterStore {
   static RasterStore& shared();
 
   explicit RasterStore(size_t budgetBytes = 64u << 20, RasterDiskCache disk = RasterDiskCache{});
+  ~RasterStore();
+  RasterStore(const RasterStore&) = delete;
+  RasterStore& operator=(const RasterStore&) = delete;
 
   // The pixels per unit of a bucket.
   static float bucketPpu(int bucket);
@@ -43,8 +48,14 @@ class RasterStore {
   // Makes every missing raster of the list, several at once; duplicates are made once.
   void prepare(std::span<const RasterRequest> requests);
   bool has(std::uint64_t hash, int bucket) const { return index_.count({hash, bucket}) != 0; }
+  // Waits until the files of the rasters made so far are written (a batch's are written on a
+  // thread of their own; the store's destructor waits too).
+  void finishWriting();
 
-  void setDiskCache(RasterDiskCache disk) { disk_ = std::move(disk); }
+  void setDiskCache(RasterDiskCache disk) {
+    finishWriting();
+    disk_ = std::move(disk);
+  }
   const RasterDiskCache& diskCache() const { return disk_; }
   // Forgets the rasters in memory (the disk cache stays).
   void clear();
@@ -64,6 +75,7 @@ class RasterStore {
   std::map<Key, Order::iterator> index_;
   int rasterized_ = 0;
   int fromDisk_ = 0;
+  std::thread writer_;
 };
 
 }  // namespace rb

@@ -54,16 +54,8 @@ bool takesRgbaBytes(SDL_Renderer* renderer) {
   return false;
 }
 
-SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
-  if (takesRgbaBytes(renderer)) {
-    if (SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height)) {
-      SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      return texture;
-    }
-  }
+// SDL's software renderer blends only ARGB8888 quickly: a raster goes to it converted.
+SDL_Texture* uploadArgb(SDL_Renderer* renderer, const Image& image) {
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) return nullptr;
@@ -75,6 +67,47 @@ SDL_Texture* uploadImage(SDL_Renderer* renderer, const Image& image) {
     argb[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
   }
   SDL_UpdateTexture(texture, nullptr, argb.get(), image.width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+// Mesa's software GL (llvmpipe) compiles a pipeline for each kind of texture it samples, and a
+// side that is a power of two makes another kind: a scene's first frame paid a compile for
+// one 32-texel-wide sprite and another for a 512-texel-high floor. Such a side gets a texel
+// more, repeating the last row or column (what clamping at the edge samples anyway), and the
+// draws take the raster's own texels only. Past `most`, the side stays as it is.
+int paddedSide(int side, int most) {
+  if ((side & (side - 1)) != 0) return side;
+  const int padded = side == 1 ? 3 : side + 1;
+  return padded <= most ? padded : side;
+}
+
+// The texels `part` of the raster, as they are (r, g, b, a bytes), into a texture whose sides
+// paddedSide picks; rows are taken from the raster in place.
+SDL_Texture* uploadRgba(SDL_Renderer* renderer, const Image& image, const SDL_Rect& part, int most) {
+  const int tw = paddedSide(part.w, most), th = paddedSide(part.h, most);
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, tw, th);
+  if (!texture) return nullptr;
+  const int pitch = image.width * 4;
+  const std::uint8_t* first = image.rgba.data() + (static_cast<size_t>(part.y) * image.width + part.x) * 4;
+  const SDL_Rect body{0, 0, part.w, part.h};
+  SDL_UpdateTexture(texture, &body, first, pitch);
+  const std::uint8_t* lastRow = first + static_cast<size_t>(part.h - 1) * pitch;
+  for (int y = part.h; y < th; ++y) {
+    const SDL_Rect row{0, y, part.w, 1};
+    SDL_UpdateTexture(texture, &row, lastRow, pitch);
+  }
+  if (const int extra = tw - part.w; extra > 0) {
+    std::vector<std::uint32_t> columns(static_cast<size_t>(extra) * th);
+    for (int y = 0; y < th; ++y) {
+      std::uint32_t edge = 0;
+      std::memcpy(&edge, first + static_cast<size_t>(std::min(y, part.h - 1)) * pitch + (part.w - 1) * 4, 4);
+      std::fill_n(columns.begin() + static_cast<std::ptrdiff_t>(y) * extra, extra, edge);
+    }
+    const SDL_Rect right{part.w, 0, extra, th};
+    SDL_UpdateTexture(texture, &right, columns.data(), extra * 4);
+  }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
@@ -215,6 +248,12 @@ void appendColorKey(std::string& key, const Color& c) {
 
 float alignFactor(HAlign h) { return h == HAlign::Left ? 0.0f : h == HAlign::Center ? 0.5f : 1.0f; }
 float alignFactor(VAlign v) { return v == VAlign::Top ? 0.0f : v == VAlign::Middle ? 0.5f : 1.0f; }
+
+// The sprite's box (0, 0)..(1, 1) onto sprite units about its pivot.
+Affine2 boxOf(const SpriteDef& sprite) {
+  return {{sprite.size.x, 0.0f}, {0.0f, sprite.size.y},
+          {-sprite.pivot.x * sprite.size.x, -sprite.pivot.y * sprite.size.y}};
+}
 
 }  // namespace
 
@@ -402,9 +441,14 @@ void Renderer2D::primeDrawStates() {
   const SDL_Color none{255, 255, 255, 0};
   const SDL_Vertex v[3] = {{{0.0f, 0.0f}, none, {0.0f, 0.0f}}, {{0.25f, 0.0f}, none, {1.0f, 0.0f}},
                            {{0.0f, 0.25f}, none, {0.0f, 1.0f}}};
-  // Stretched sprites, blended and opaque, then a blended mesh (panels, the joystick).
-  for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_NONE}) {
-    SDL_SetTextureBlendMode(texture, blend);
+  // Stretched sprites, blended and opaque, then a blended mesh (panels, the joystick). Mesa
+  // lays a context's vertex arrays out another way once they have changed five times (each
+  // draw call changes them), so a state drawn both before and after that has its vertex
+  // pipeline compiled twice: the sprites' states are drawn five times between them first,
+  // and the mesh's state, coming after, is compiled once.
+  constexpr int kArrayChanges = 5;
+  for (int i = 0; i < kArrayChanges; ++i) {
+    SDL_SetTextureBlendMode(texture, i % 2 == 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, texture, v, 3, nullptr, 0);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -428,26 +472,23 @@ const TextureCache::Entry* Renderer2D::makeSpriteTexture(const RasterRequest& re
   ++spriteRasterizations_;
   const bool opaque = isOpaque(*image);
   if (target_) return sprites_.insert(key, PremultipliedImage::from(*image), frame_, opaque);
-  // A large raster mostly off the output (a sky wider than the view) is uploaded only where it
-  // shows: on a large screen a scene's first frame would upload several screens of texels it
-  // never draws, and its sprites are copied from kept boxes and tiles soon after. Rows are
-  // taken from the raster in place. Not while the view zooms: the next frame would need more.
-  const long long texels = static_cast<long long>(image->width) * image->height;
-  const bool zooming = steadyScaleFrames_ == 0 && frame_ > 1;
-  if (shownThrough && !softwareTriangles_ && !zooming && texels >= kPartMinTexels && takesRgbaBytes(renderer_)) {
-    const SDL_Rect part = texelsShown(*shownThrough, image->width, image->height);
-    if (part.w > 0 && part.h > 0 && 4ll * part.w * part.h <= 3 * texels) {
-      if (SDL_Texture* texture =
-              SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, part.w, part.h)) {
-        const size_t first = (static_cast<size_t>(part.y) * image->width + part.x) * 4;
-        SDL_UpdateTexture(texture, nullptr, image->rgba.data() + first, image->width * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        return sprites_.insertPart(key, texture, image->width, image->height, part, frame_, opaque);
-      }
+  if (!softwareTriangles_ && takesRgbaBytes(renderer_)) {
+    // A large raster mostly off the output (a sky wider than the view) is uploaded only where
+    // it shows: on a large screen a scene's first frame would upload several screens of texels
+    // it never draws, and its sprites are copied from kept boxes and tiles soon after. Not
+    // while the view zooms: the next frame would need more.
+    SDL_Rect part{0, 0, image->width, image->height};
+    const long long texels = static_cast<long long>(image->width) * image->height;
+    const bool zooming = steadyScaleFrames_ == 0 && frame_ > 1;
+    if (shownThrough && !zooming && texels >= kPartMinTexels) {
+      const SDL_Rect shown = texelsShown(*shownThrough, image->width, image->height);
+      if (shown.w > 0 && shown.h > 0 && 4ll * shown.w * shown.h <= 3 * texels) part = shown;
     }
+    const int most = maxTextureSide_ > 0 ? maxTextureSide_ : std::max(part.w, part.h);
+    if (SDL_Texture* texture = uploadRgba(renderer_, *image, part, most))
+      return sprites_.insertPart(key, texture, image->width, image->height, part, frame_, opaque);
   }
-  SDL_Texture* texture = uploadImage(renderer_, *image);
+  SDL_Texture* texture = uploadArgb(renderer_, *image);
   if (!texture) {
     warnOnce(std::string("render: cannot create sprite texture: ") + SDL_GetError());
     return nullptr;
@@ -555,7 +596,10 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
   const float u0 = static_cast<float>(part.x) / w, u1 = static_cast<float>(part.x + part.w) / w;
   const float v0 = static_cast<float>(part.y) / h, v1 = static_cast<float>(part.y + part.h) / h;
   const Vec2 at[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  const Vec2 uv[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+  // The texture may be padded past the part: its texels only.
+  const float su = static_cast<float>(part.w) / static_cast<float>(std::max(held->textureWidth, part.w));
+  const float sv = static_cast<float>(part.h) / static_cast<float>(std::max(held->textureHeight, part.h));
+  const Vec2 uv[4] = {{0.0f, 0.0f}, {su, 0.0f}, {su, sv}, {0.0f, sv}};
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) {
     const Vec2 p = screenFromUv.apply(at[i]);
@@ -578,10 +622,9 @@ bool Renderer2D::offScreen(const Affine2& screenFromBox) const {
   return !(x1 >= 0 && y1 >= 0 && x0 <= static_cast<float>(width_) && y0 <= static_cast<float>(height_));
 }
 
-bool Renderer2D::spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const {
-  const Affine2 localFromBox{{sprite.size.x, 0.0f}, {0.0f, sprite.size.y},
-                             {-sprite.pivot.x * sprite.size.x, -sprite.pivot.y * sprite.size.y}};
-  return !offScreen(view_.screenFromWorld() * worldTransform * localFromBox);
+bool Renderer2D::needsRaster(const SpriteDef& sprite, const Affine2& worldTransform) const {
+  const Affine2 screenFromBox = view_.screenFromWorld() * worldTransform * boxOf(sprite);
+  return !offScreen(screenFromBox) && !(flatFill(sprite) && coversOutput(screenFromBox));
 }
 
 bool Renderer2D::coversOutput(const Affine2& screenFromUv) const {

@@ -138,8 +138,9 @@ class Renderer2D {
   void drawStaticLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
                        std::optional<Color> under);
 
-  // Whether any of the sprite's box drawn with this transform lands on the output.
-  bool spriteOnScreen(const SpriteDef& sprite, const Affine2& worldTransform) const;
+  // Whether drawing the sprite with this transform takes its raster: some of it lands on the
+  // output, and it is not a flat colour over all of it (which is drawn without one).
+  bool needsRaster(const SpriteDef& sprite, const Affine2& worldTransform) const;
   // The raster a sprite drawn at this resolution uses.
   RasterRequest rasterRequest(const SpriteDef& sprite, float pixelsPerUnit) const;
   // Makes the missing rasters of the list at once, in parallel (a scene's first frame). The

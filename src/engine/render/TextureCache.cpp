@@ -16,6 +16,8 @@ const TextureCache::Entry* TextureCache::insert(const std::string& key, SDL_Text
   entry.opaque = opaque;
   entry.texture = texture;
   SDL_QueryTexture(texture, nullptr, nullptr, &entry.width, &entry.height);
+  entry.textureWidth = entry.width;
+  entry.textureHeight = entry.height;
   entry.lastUsedFrame = frame;
   return add(key, std::move(entry));
 }
@@ -38,7 +40,8 @@ const TextureCache::Entry* TextureCache::insertPart(const std::string& key, SDL_
   entry.texture = texture;
   entry.width = width;
   entry.height = height;
-  entry.part = part;
+  if (part.x != 0 || part.y != 0 || part.w != width || part.h != height) entry.part = part;
+  SDL_QueryTexture(texture, nullptr, nullptr, &entry.textureWidth, &entry.textureHeight);
   entry.lastUsedFrame = frame;
   return add(key, std::move(entry));
 }

@@ -27,6 +27,10 @@ class TextureCache {
     // A window's sprite texture may hold only these texels of the width x height image (the
     // part a first sight of it showed); empty: all of them.
     SDL_Rect part{};
+    // The texture's own size, which may exceed the part it holds (a window's sprite textures
+    // have a side padded off a power of two, see Renderer2D.cpp).
+    int textureWidth = 0;
+    int textureHeight = 0;
     size_t bytes = 0;
     std::uint64_t lastUsedFrame = 0;
     bool opaque = false;  // every pixel fully covered: drawn without blending
@@ -47,7 +51,8 @@ class TextureCache {
   // the new one, so one oversized texture still works; with keepRecent, none of those recent).
   const Entry* insert(const std::string& key, SDL_Texture* texture, std::uint64_t frame, bool opaque = false);
   const Entry* insert(const std::string& key, PremultipliedImage pixels, std::uint64_t frame, bool opaque = false);
-  // A texture of `part` only of a width x height image.
+  // A texture of `part` only of a width x height image (a part that is all of it is stored as
+  // the whole); the texture may be larger than the part.
   const Entry* insertPart(const std::string& key, SDL_Texture* texture, int width, int height, const SDL_Rect& part,
                           std::uint64_t frame, bool opaque);
   // Drops entries not used since `frame`.
