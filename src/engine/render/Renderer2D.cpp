@@ -529,6 +529,7 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
       const SDL_Rect whole{0, 0, shown->box.w, shown->box.h};
       queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                   {255, 255, 255, 255}, shown->box, shown->opaque, &whole);
+      if (shown->opaque) queue_.addFlats(shown->flats);
       if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));
       return;
     }
@@ -1244,6 +1245,7 @@ RenderStats Renderer2D::stats() const {
   s.windowDrawsHidden = lastQueueStats_.hidden;
   s.windowDrawsClipped = lastQueueStats_.clipped;
   s.windowDrawCalls = lastQueueStats_.calls;
+  s.windowFlatFills = lastQueueStats_.flatFills;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
   s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
   s.layerTiles += offscreenLayers_.tiles();

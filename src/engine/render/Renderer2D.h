@@ -83,11 +83,13 @@ struct RenderStats {
   int layerTilesBuilt = 0;
   size_t layerTiles = 0;
   // A window's last frame: draws made, those hidden wholly under later opaque ones (not
-  // sent), those clipped to the part that shows, and the calls SDL got.
+  // sent), those clipped to the part that shows, the calls SDL got, and of those the parts of
+  // kept images filled with their one colour.
   int windowDraws = 0;
   int windowDrawsHidden = 0;
   int windowDrawsClipped = 0;
   int windowDrawCalls = 0;
+  int windowFlatFills = 0;
 };
 
 class Renderer2D {
