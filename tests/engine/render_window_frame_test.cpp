@@ -116,7 +116,7 @@ class WindowFrame : public ::testing::Test {
 };
 
 // A striped sky over the whole view (kept, then shown in pieces around what hides it on OpenGL),
-// a static layer of ground and see-through squares, a half-hidden opaque block, forty dots of
+// a static layer of ground (filled with its one colour on OpenGL) and see-through squares, a half-hidden opaque block, forty dots of
 // one texture, a translucent veil, a panel and a label.
 TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
   const SpriteDef sky = striped("sky", {20, 12});

@@ -83,6 +83,7 @@ class DrawQueue {
   const DrawQueueStats& lastStats() const { return stats_; }
   // Off, every draw goes to SDL on its own and nothing is skipped: the reference frame.
   void setCulling(bool on) { culling_ = on; }
+  bool culling() const { return culling_; }
   void setBatching(bool on) { batching_ = on; }
   // Off, a partly hidden draw is drawn whole (SDL's software renderer clips slowly).
   void setClipping(bool on) { clipping_ = on; }

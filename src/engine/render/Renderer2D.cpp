@@ -1030,6 +1030,18 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   const bool opaque = layer.under.has_value() || alphaIs(255);
   tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
   if (!opaque) tile.solid = solidCells(pixels);
+  if (!softwareTriangles_)
+    for (TilePart& part : tile.parts) {
+      if (!part.opaque) continue;
+      const std::uint32_t first = pixels.pixels[static_cast<size_t>(part.src.y) * kTileSide + part.src.x];
+      bool same = true;
+      for (int y = part.src.y; same && y < part.src.y + part.src.h; ++y) {
+        const std::uint32_t* row = pixels.pixels.data() + static_cast<size_t>(y) * kTileSide;
+        same = std::all_of(row + part.src.x, row + part.src.x + part.src.w, [first](std::uint32_t p) { return p == first; });
+      }
+      part.flat = same;
+      part.color = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
+    }
   if (softwareTriangles_ || !placeInAtlas(layer, tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
@@ -1147,6 +1159,17 @@ void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts
   for (const TilePart& part : tile.parts) {
     if (part.opaque != opaqueParts) continue;
     const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    // The reference frame copies it.
+    if (part.flat && queue_.culling()) {
+      const auto fx = [](int v) { return static_cast<float>(v); };
+      const SDL_Vertex v[4] = {{{fx(dst.x), fx(dst.y)}, part.color, {0, 0}},
+                               {{fx(dst.x + dst.w), fx(dst.y)}, part.color, {0, 0}},
+                               {{fx(dst.x + dst.w), fx(dst.y + dst.h)}, part.color, {0, 0}},
+                               {{fx(dst.x), fx(dst.y + dst.h)}, part.color, {0, 0}}};
+      constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+      queue_.geometry(nullptr, SDL_BLENDMODE_NONE, SDL_ScaleModeLinear, v, kQuad, &dst);
+      continue;
+    }
     const SDL_Rect src{tile.origin.x + part.src.x, tile.origin.y + part.src.y, part.src.w, part.src.h};
     queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                 {255, 255, 255, 255}, dst, part.opaque, &src);

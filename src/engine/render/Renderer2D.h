@@ -165,9 +165,9 @@ class Renderer2D {
   Rgba8 readPixel(int x, int y) const;
 
   RenderStats stats() const;
-  // A window's frame skips what later opaque draws hide wholly and sends neighbours that share
-  // a texture as one call (both on by default); off, every draw goes to SDL as made: the
-  // reference picture.
+  // A window's frame skips what later opaque draws hide wholly, fills the parts of tiles and
+  // kept images that are one colour, and sends neighbours that share a texture as one call (all
+  // on by default); off, every draw goes to SDL as made: the reference picture.
   void setDrawCulling(bool on) { queue_.setCulling(on); }
   void setDrawBatching(bool on) { queue_.setBatching(on); }
   // For SDL calls of your own; on the offscreen target they run before our next draw.
@@ -209,6 +209,9 @@ class Renderer2D {
   struct TilePart {
     SDL_Rect src;
     bool opaque;
+    // On OpenGL, an opaque part of one colour all over, filled with it instead of copied.
+    bool flat = false;
+    SDL_Color color{};
   };
   struct LayerTile {
     // Its own texture, or (on OpenGL) its layer's atlas page, the tile at `origin` in it.
