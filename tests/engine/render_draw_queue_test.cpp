@@ -123,6 +123,33 @@ TEST(DrawQueuePlan, ALargeDrawPartlyHiddenIsClippedToWhatShows) {
   }
 }
 
+// A fill holds exactly its rectangle: a later opaque draw over those pixels hides it, and it
+// hides what lies wholly under it.
+TEST(DrawQueuePlan, AFillHidesAndIsHiddenByExactlyItsPixels) {
+  const SDL_Rect rect{30, 30, 40, 40};
+  struct Case {
+    const char* name;
+    SDL_Rect over;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"the same pixels", rect, true},
+      {"a pixel short at the bottom", {30, 30, 40, 39}, false},
+      {"a larger draw", {0, 0, 100, 100}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawQueue q;
+    q.reset(100, 100);
+    q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, {35, 35, 30, 30}, true);
+    q.fill(rect, {10, 20, 30, 255});
+    q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, c.over, true);
+    q.plan();
+    EXPECT_TRUE(q.draws()[0].hidden) << "the copy under the fill";
+    EXPECT_EQ(q.draws()[1].hidden, c.hidden);
+  }
+}
+
 // Only an untinted opaque copy at its texture's size may have parts filled with one colour in
 // its place: under a tint, a blend, a stretch or a flip the colour would be wrong.
 TEST(DrawQueuePlan, FlatPartsGoOnlyWithACopyThatShowsThemAsTheyAre) {

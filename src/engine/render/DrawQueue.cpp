@@ -255,6 +255,20 @@ void DrawQueue::geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMod
   push(d);
 }
 
+void DrawQueue::fill(const SDL_Rect& rect, SDL_Color color) {
+  if (area(rect) == 0) return;
+  color.a = 255;
+  const auto at = [](int v) { return static_cast<float>(v); };
+  const float x0 = at(rect.x), y0 = at(rect.y), x1 = at(rect.x + rect.w), y1 = at(rect.y + rect.h);
+  const SDL_Vertex v[4] = {{{x0, y0}, color, {0, 0}}, {{x1, y0}, color, {0, 0}}, {{x1, y1}, color, {0, 0}},
+                           {{x0, y1}, color, {0, 0}}};
+  constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  geometry(nullptr, SDL_BLENDMODE_NONE, SDL_ScaleModeLinear, v, kQuad, &rect);
+  // Its pixels exactly: a later draw over all of them hides it.
+  const SDL_Rect screen{0, 0, width_, height_};
+  draws_.back().bounds = intersect(rect, screen);
+}
+
 void DrawQueue::plan() {
   stats_ = {};
   stats_.queued = static_cast<int>(draws_.size());

@@ -60,6 +60,8 @@ class DrawQueue {
   // `cover`: the pixels the triangles leave wholly opaque, if any.
   void geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, std::span<const SDL_Vertex> vertices,
                 std::span<const int> indices, const SDL_Rect* cover = nullptr);
+  // An opaque rectangle of one colour, as two untextured triangles: neighbours share a call.
+  void fill(const SDL_Rect& rect, SDL_Color color);
   // The last draw also leaves these rectangles wholly opaque (a blended tile's solid parts).
   void addCovers(std::span<const SDL_Rect> rects);
   // The last draw, an opaque copy at its texture's size, shows one colour all over each of

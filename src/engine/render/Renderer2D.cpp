@@ -1161,13 +1161,7 @@ void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts
     const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
     // The reference frame copies it.
     if (part.flat && queue_.culling()) {
-      const auto fx = [](int v) { return static_cast<float>(v); };
-      const SDL_Vertex v[4] = {{{fx(dst.x), fx(dst.y)}, part.color, {0, 0}},
-                               {{fx(dst.x + dst.w), fx(dst.y)}, part.color, {0, 0}},
-                               {{fx(dst.x + dst.w), fx(dst.y + dst.h)}, part.color, {0, 0}},
-                               {{fx(dst.x), fx(dst.y + dst.h)}, part.color, {0, 0}}};
-      constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
-      queue_.geometry(nullptr, SDL_BLENDMODE_NONE, SDL_ScaleModeLinear, v, kQuad, &dst);
+      queue_.fill(dst, part.color);
       continue;
     }
     const SDL_Rect src{tile.origin.x + part.src.x, tile.origin.y + part.src.y, part.src.w, part.src.h};
