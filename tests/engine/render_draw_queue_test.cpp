@@ -123,6 +123,71 @@ TEST(DrawQueuePlan, ALargeDrawPartlyHiddenIsClippedToWhatShows) {
   }
 }
 
+// A fill holds exactly its rectangle: a later opaque draw over those pixels hides it, and it
+// hides what lies wholly under it.
+TEST(DrawQueuePlan, AFillHidesAndIsHiddenByExactlyItsPixels) {
+  const SDL_Rect rect{30, 30, 40, 40};
+  struct Case {
+    const char* name;
+    SDL_Rect over;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"the same pixels", rect, true},
+      {"a pixel short at the bottom", {30, 30, 40, 39}, false},
+      {"a larger draw", {0, 0, 100, 100}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawQueue q;
+    q.reset(100, 100);
+    q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, {35, 35, 30, 30}, true);
+    q.fill(rect, {10, 20, 30, 255});
+    q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, c.over, true);
+    q.plan();
+    EXPECT_TRUE(q.draws()[0].hidden) << "the copy under the fill";
+    EXPECT_EQ(q.draws()[1].hidden, c.hidden);
+  }
+}
+
+// Only an untinted opaque copy at its texture's size may have parts filled with one colour in
+// its place: under a tint, a blend, a stretch or a flip the colour would be wrong.
+TEST(DrawQueuePlan, FlatPartsGoOnlyWithACopyThatShowsThemAsTheyAre) {
+  const SDL_Rect dst{0, 0, 100, 60}, whole{0, 0, 100, 60}, half{0, 0, 50, 30};
+  struct Case {
+    const char* name;
+    SDL_BlendMode blend;
+    SDL_Color mod;
+    const SDL_Rect* src;
+    SDL_RendererFlip flip;
+    int flats;
+  };
+  const Case cases[] = {
+      {"opaque, at its size", SDL_BLENDMODE_NONE, kWhite, &whole, SDL_FLIP_NONE, 2},
+      {"blended", SDL_BLENDMODE_BLEND, kWhite, &whole, SDL_FLIP_NONE, 0},
+      {"tinted", SDL_BLENDMODE_NONE, {255, 128, 255, 255}, &whole, SDL_FLIP_NONE, 0},
+      {"stretched", SDL_BLENDMODE_NONE, kWhite, &half, SDL_FLIP_NONE, 0},
+      {"flipped", SDL_BLENDMODE_NONE, kWhite, &whole, SDL_FLIP_HORIZONTAL, 0},
+  };
+  // The second part lies half off the copy and is cut to it; the third lies off it.
+  const FlatFill flats[] = {{{0, 0, 100, 20}, {10, 20, 30, 255}}, {{50, 40, 100, 40}, {40, 50, 60, 255}},
+                            {{0, 70, 100, 20}, {1, 2, 3, 255}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawQueue q;
+    q.reset(200, 200);
+    q.copy(fakeTexture(1), c.blend, SDL_ScaleModeNearest, c.mod, dst, c.blend == SDL_BLENDMODE_NONE, c.src, c.flip);
+    q.addFlats(flats);
+    EXPECT_EQ(q.draws()[0].flatCount, c.flats);
+  }
+  DrawQueue q;
+  q.reset(200, 200);
+  q.copy(fakeTexture(1), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, dst, true, &whole);
+  q.addFlats(flats);
+  q.copy(fakeTexture(2), SDL_BLENDMODE_NONE, SDL_ScaleModeNearest, kWhite, {0, 100, 100, 60}, true, &whole);
+  EXPECT_EQ(q.draws()[1].flatCount, 0) << "a later draw";
+}
+
 // Random rectangles on a 64x64 grid, checked pixel by pixel: the pieces (of both ways of cutting)
 // hold exactly the pixels of the rect that no cover reaches, and merging them loses none.
 TEST(DrawQueuePlan, UncoveredPartsHoldExactlyThePixelsNoCoverReaches) {

@@ -119,7 +119,7 @@ class WindowFrame : public ::testing::Test {
 };
 
 // A striped sky over the whole view (kept, then shown in pieces around what hides it on OpenGL),
-// a static layer of ground and see-through squares, a half-hidden opaque block, forty dots of
+// a static layer of ground (filled with its one colour on OpenGL) and see-through squares, a half-hidden opaque block, forty dots of
 // one texture, a translucent veil, a panel and a label.
 TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
   const SpriteDef sky = striped("sky", {20, 12});
@@ -231,6 +231,42 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
   const std::vector<Rgba8> tinted = drawFrame({-1.75f, 0.1f}, {1, 0, 0, 1});
   r_->endFrame();
   EXPECT_TRUE(pixelNear(pixelAt(tinted, sunX - 40, sunY), {255, 0, 0, 255}, 3)) << "tinted at once";
+}
+
+// A kept sky of bands and a sun, partly hidden: on a GL its bands are filled with their colour
+// and the rest copied, and the picture is the one drawn call by call, pixel for pixel.
+TEST_F(WindowFrame, AKeptSkyFilledWhereItIsOneColourShowsAsCopied) {
+  SpriteDef sky;
+  sky.name = "banded sky";
+  sky.size = {20, 12};
+  for (int band = 0; band < 4; ++band)
+    sky.shapes.push_back(makeRect({10, 1.5f + 3 * band}, {20, 3}, {0.2f * band, 0.4f, 1 - 0.2f * band, 1}));
+  sky.shapes.push_back(makeCircle({13, 8}, 1.5f, {1, 1, 0.8f, 1}));
+  const SpriteDef block = filled("block", {4, 3}, {0.8f, 0.1f, 0.1f, 1});
+  const auto drawFrame = [&] {
+    r_->beginFrame({0, 0, 0, 1});
+    r_->drawSprite(sky, Affine2::fromTrs({0.25f, 0.1f}, 0, {1, 1}));
+    r_->drawSprite(block, Affine2::fromTrs({-3, -1}, 0, {1, 1}));
+    return pixels();
+  };
+  for (int i = 0; i < 3; ++i) {
+    drawFrame();
+    r_->endFrame();
+  }
+  const std::vector<Rgba8> held = drawFrame();
+  r_->endFrame();
+  // SDL's software renderer clips nothing and fills nothing in a copy's place.
+  if (!onSoftwareRenderer()) {
+    EXPECT_GE(r_->stats().windowFlatFills, 3) << "the three bands that show whole, at least";
+  }
+  r_->setDrawCulling(false);
+  const std::vector<Rgba8> reference = drawFrame();
+  r_->endFrame();
+  EXPECT_EQ(r_->stats().windowFlatFills, 0);
+  ASSERT_EQ(held.size(), reference.size());
+  int differ = 0;
+  for (size_t i = 0; i < held.size(); ++i) differ += !pixelNear(held[i], reference[i], 0);
+  EXPECT_EQ(differ, 0) << "pixels that differ from the sky copied whole";
 }
 
 // A window's first frame makes its rasters on workers while SDL is walked through the draw

@@ -144,6 +144,23 @@ void DrawQueue::reset(int width, int height) {
   indices_.clear();
   extraCovers_.clear();
   clips_.clear();
+  flats_.clear();
+}
+
+void DrawQueue::addFlats(std::span<const FlatFill> flats) {
+  if (draws_.empty()) return;
+  QueuedDraw& d = draws_.back();
+  const bool oneToOne = d.kind == QueuedDraw::Kind::Copy && d.flip == SDL_FLIP_NONE && d.src.w == d.dst.w &&
+                        d.src.h == d.dst.h;
+  const bool plain = d.color.r == 255 && d.color.g == 255 && d.color.b == 255 && d.color.a == 255;
+  if (!oneToOne || !plain || d.blend != SDL_BLENDMODE_NONE || d.flatCount > 0) return;
+  d.firstFlat = static_cast<int>(flats_.size());
+  for (const FlatFill& f : flats) {
+    const SDL_Rect on = intersect(f.rect, d.bounds);
+    if (area(on) == 0) continue;
+    flats_.push_back({on, {f.color.r, f.color.g, f.color.b, 255}});
+    ++d.flatCount;
+  }
 }
 
 void DrawQueue::addCovers(std::span<const SDL_Rect> rects) {
@@ -238,6 +255,20 @@ void DrawQueue::geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMod
   push(d);
 }
 
+void DrawQueue::fill(const SDL_Rect& rect, SDL_Color color) {
+  if (area(rect) == 0) return;
+  color.a = 255;
+  const auto at = [](int v) { return static_cast<float>(v); };
+  const float x0 = at(rect.x), y0 = at(rect.y), x1 = at(rect.x + rect.w), y1 = at(rect.y + rect.h);
+  const SDL_Vertex v[4] = {{{x0, y0}, color, {0, 0}}, {{x1, y0}, color, {0, 0}}, {{x1, y1}, color, {0, 0}},
+                           {{x0, y1}, color, {0, 0}}};
+  constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  geometry(nullptr, SDL_BLENDMODE_NONE, SDL_ScaleModeLinear, v, kQuad, &rect);
+  // Its pixels exactly: a later draw over all of them hides it.
+  const SDL_Rect screen{0, 0, width_, height_};
+  draws_.back().bounds = intersect(rect, screen);
+}
+
 void DrawQueue::plan() {
   stats_ = {};
   stats_.queued = static_cast<int>(draws_.size());
@@ -289,13 +320,15 @@ bool DrawQueue::submit(SDL_Renderer* renderer) {
   for (size_t i = 0; ok && i < draws_.size(); ++i) {
     if (draws_[i].hidden) continue;
     const std::span<const SDL_Rect> clips = clipsOf(draws_[i]);
+    const bool flat = draws_[i].flatCount > 0 && culling_ && clipping_;
     if (clips.empty()) {
-      ok = submitOne(renderer, i);
+      ok = flat ? submitWithFlats(renderer, draws_[i], draws_[i].bounds) : submitOne(renderer, i);
       continue;
     }
     ++stats_.clipped;
     if (draws_[i].asPieces) {
-      for (const SDL_Rect& piece : clips) ok = ok && submitPiece(renderer, draws_[i], piece);
+      for (const SDL_Rect& piece : clips)
+        ok = ok && (flat ? submitWithFlats(renderer, draws_[i], piece) : submitPiece(renderer, draws_[i], piece));
       continue;
     }
     for (const SDL_Rect& clip : clips) {
@@ -315,6 +348,25 @@ bool DrawQueue::submitPiece(SDL_Renderer* renderer, const QueuedDraw& d, const S
   return SDL_SetTextureBlendMode(d.texture, d.blend) == 0 && setScaleMode(renderer, d.texture, d.scale) &&
          SDL_SetTextureColorMod(d.texture, d.color.r, d.color.g, d.color.b) == 0 &&
          SDL_SetTextureAlphaMod(d.texture, d.color.a) == 0 && SDL_RenderCopy(renderer, d.texture, &src, &piece) == 0;
+}
+
+bool DrawQueue::submitWithFlats(SDL_Renderer* renderer, const QueuedDraw& d, const SDL_Rect& piece) {
+  std::vector<SDL_Rect> filled;
+  bool ok = true;
+  for (int k = d.firstFlat; ok && k < d.firstFlat + d.flatCount; ++k) {
+    const FlatFill& f = flats_[static_cast<size_t>(k)];
+    const SDL_Rect on = intersect(f.rect, piece);
+    if (area(on) == 0) continue;
+    ++stats_.calls;
+    ++stats_.flatFills;
+    ok = SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE) == 0 &&
+         SDL_SetRenderDrawColor(renderer, f.color.r, f.color.g, f.color.b, 255) == 0 &&
+         SDL_RenderFillRect(renderer, &on) == 0;
+    filled.push_back(on);
+  }
+  if (filled.empty()) return ok && submitPiece(renderer, d, piece);
+  for (const SDL_Rect& rest : uncoveredBands(piece, filled)) ok = ok && submitPiece(renderer, d, rest);
+  return ok;
 }
 
 // Draw i, with the geometry after it that can share its call; `i` ends on the last one taken.

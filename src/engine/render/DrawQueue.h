@@ -10,6 +10,12 @@
 
 namespace rb {
 
+// A rectangle of the output that a draw leaves one opaque colour all over.
+struct FlatFill {
+  SDL_Rect rect{};
+  SDL_Color color{};
+};
+
 struct QueuedDraw {
   enum class Kind { Clear, Copy, Geometry };
   Kind kind = Kind::Geometry;
@@ -31,6 +37,7 @@ struct QueuedDraw {
   bool hidden = false;
   int firstClip = 0, clipCount = 0;
   bool asPieces = false;
+  int firstFlat = 0, flatCount = 0;  // a copy's flat parts, in the queue's list
 };
 
 struct DrawQueueStats {
@@ -38,6 +45,7 @@ struct DrawQueueStats {
   int hidden = 0;
   int clipped = 0;
   int calls = 0;  // SDL draw calls made (a clear counts as one)
+  int flatFills = 0;  // of those, parts of copies filled with their one colour
 };
 
 class DrawQueue {
@@ -52,8 +60,14 @@ class DrawQueue {
   // `cover`: the pixels the triangles leave wholly opaque, if any.
   void geometry(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, std::span<const SDL_Vertex> vertices,
                 std::span<const int> indices, const SDL_Rect* cover = nullptr);
+  // An opaque rectangle of one colour, as two untextured triangles: neighbours share a call.
+  void fill(const SDL_Rect& rect, SDL_Color color);
   // The last draw also leaves these rectangles wholly opaque (a blended tile's solid parts).
   void addCovers(std::span<const SDL_Rect> rects);
+  // The last draw, an opaque copy at its texture's size, shows one colour all over each of
+  // these rectangles. With clipping on they are filled with that colour instead of copied: on
+  // a software GL a flat fill costs about 60 % of a copy of the same pixels.
+  void addFlats(std::span<const FlatFill> flats);
   // Every rectangle a draw leaves wholly opaque.
   std::vector<SDL_Rect> coversOf(const QueuedDraw& draw) const;
   // The rectangles plan() clipped a draw to (none: drawn whole).
@@ -71,6 +85,7 @@ class DrawQueue {
   const DrawQueueStats& lastStats() const { return stats_; }
   // Off, every draw goes to SDL on its own and nothing is skipped: the reference frame.
   void setCulling(bool on) { culling_ = on; }
+  bool culling() const { return culling_; }
   void setBatching(bool on) { batching_ = on; }
   // Off, a partly hidden draw is drawn whole (SDL's software renderer clips slowly).
   void setClipping(bool on) { clipping_ = on; }
@@ -80,6 +95,8 @@ class DrawQueue {
   bool submitOne(SDL_Renderer* renderer, size_t& i);
   bool submitGeometry(SDL_Renderer* renderer, size_t& i);
   bool submitPiece(SDL_Renderer* renderer, const QueuedDraw& draw, const SDL_Rect& piece);
+  // The part `piece` of a copy with flat parts: those filled, the rest copied.
+  bool submitWithFlats(SDL_Renderer* renderer, const QueuedDraw& draw, const SDL_Rect& piece);
 
   int width_ = 0;
   int height_ = 0;
@@ -91,6 +108,7 @@ class DrawQueue {
   std::vector<int> indices_;
   std::vector<SDL_Rect> extraCovers_;
   std::vector<SDL_Rect> clips_;
+  std::vector<FlatFill> flats_;
   std::vector<SDL_Vertex> batchVertices_;
   std::vector<int> batchIndices_;
   DrawQueueStats stats_;

@@ -570,6 +570,7 @@ void Renderer2D::drawTexturedQuad(const TextureCache::Entry& entry, const Affine
       const SDL_Rect whole{0, 0, shown->box.w, shown->box.h};
       queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                   {255, 255, 255, 255}, shown->box, shown->opaque, &whole);
+      if (shown->opaque) queue_.addFlats(shown->flats);
       if (!shown->opaque && cover) queue_.addCovers(std::span(&*cover, 1));
       return;
     }
@@ -1072,6 +1073,18 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
   const bool opaque = layer.under.has_value() || alphaIs(255);
   tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
   if (!opaque) tile.solid = solidCells(pixels);
+  if (!softwareTriangles_)
+    for (TilePart& part : tile.parts) {
+      if (!part.opaque) continue;
+      const std::uint32_t first = pixels.pixels[static_cast<size_t>(part.src.y) * kTileSide + part.src.x];
+      bool same = true;
+      for (int y = part.src.y; same && y < part.src.y + part.src.h; ++y) {
+        const std::uint32_t* row = pixels.pixels.data() + static_cast<size_t>(y) * kTileSide;
+        same = std::all_of(row + part.src.x, row + part.src.x + part.src.w, [first](std::uint32_t p) { return p == first; });
+      }
+      part.flat = same;
+      part.color = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
+    }
   if (softwareTriangles_ || !placeInAtlas(layer, tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
@@ -1189,6 +1202,11 @@ void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts
   for (const TilePart& part : tile.parts) {
     if (part.opaque != opaqueParts) continue;
     const SDL_Rect dst{x + part.src.x, y + part.src.y, part.src.w, part.src.h};
+    // The reference frame copies it.
+    if (part.flat && queue_.culling()) {
+      queue_.fill(dst, part.color);
+      continue;
+    }
     const SDL_Rect src{tile.origin.x + part.src.x, tile.origin.y + part.src.y, part.src.w, part.src.h};
     queue_.copy(tile.texture, part.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                 {255, 255, 255, 255}, dst, part.opaque, &src);
@@ -1287,6 +1305,7 @@ RenderStats Renderer2D::stats() const {
   s.windowDrawsHidden = lastQueueStats_.hidden;
   s.windowDrawsClipped = lastQueueStats_.clipped;
   s.windowDrawCalls = lastQueueStats_.calls;
+  s.windowFlatFills = lastQueueStats_.flatFills;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
   s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
   s.layerTiles += offscreenLayers_.tiles();

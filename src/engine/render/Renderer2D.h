@@ -83,11 +83,13 @@ struct RenderStats {
   int layerTilesBuilt = 0;
   size_t layerTiles = 0;
   // A window's last frame: draws made, those hidden wholly under later opaque ones (not
-  // sent), those clipped to the part that shows, and the calls SDL got.
+  // sent), those clipped to the part that shows, the calls SDL got, and of those the parts of
+  // kept images filled with their one colour.
   int windowDraws = 0;
   int windowDrawsHidden = 0;
   int windowDrawsClipped = 0;
   int windowDrawCalls = 0;
+  int windowFlatFills = 0;
 };
 
 class Renderer2D {
@@ -164,9 +166,9 @@ class Renderer2D {
   Rgba8 readPixel(int x, int y) const;
 
   RenderStats stats() const;
-  // A window's frame skips what later opaque draws hide wholly and sends neighbours that share
-  // a texture as one call (both on by default); off, every draw goes to SDL as made: the
-  // reference picture.
+  // A window's frame skips what later opaque draws hide wholly, fills the parts of tiles and
+  // kept images that are one colour, and sends neighbours that share a texture as one call (all
+  // on by default); off, every draw goes to SDL as made: the reference picture.
   void setDrawCulling(bool on) { queue_.setCulling(on); }
   void setDrawBatching(bool on) { queue_.setBatching(on); }
   // For SDL calls of your own; on the offscreen target they run before our next draw.
@@ -208,6 +210,9 @@ class Renderer2D {
   struct TilePart {
     SDL_Rect src;
     bool opaque;
+    // On OpenGL, an opaque part of one colour all over, filled with it instead of copied.
+    bool flat = false;
+    SDL_Color color{};
   };
   struct LayerTile {
     // Its own texture, or (on OpenGL) its layer's atlas page, the tile at `origin` in it.

@@ -89,12 +89,62 @@ bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color ti
     it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
   if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
   drop(*it);
-  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame};
+  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame, {}};
   return false;
+}
+
+std::vector<FlatFill> flatAreas(const PremultipliedImage& image, long minArea, size_t most) {
+  constexpr int kMinRun = 64, kColumn = 32;
+  struct Area {
+    SDL_Rect rect;
+    std::uint32_t argb;
+  };
+  std::vector<Area> areas;
+  // The areas that reach the row above, open to be extended down.
+  std::vector<size_t> open, next;
+  const int w = image.width;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * w;
+    next.clear();
+    for (int x = 0; x < w;) {
+      const std::uint32_t c = row[x];
+      int end = x + 1;
+      while (end < w && row[end] == c) ++end;
+      const int x0 = x == 0 ? 0 : (x + kColumn - 1) / kColumn * kColumn;
+      const int x1 = end == w ? w : end / kColumn * kColumn;
+      x = end;
+      if (c >> 24 != 255 || x1 - x0 < kMinRun) continue;
+      const auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return areas[k].argb == c && areas[k].rect.x == x0 && areas[k].rect.w == x1 - x0;
+      });
+      if (same != open.end()) {
+        ++areas[*same].rect.h;
+        next.push_back(*same);
+      } else {
+        next.push_back(areas.size());
+        areas.push_back({{x0, y, x1 - x0, 1}, c});
+      }
+    }
+    open.swap(next);
+  }
+  std::erase_if(areas, [minArea](const Area& a) { return static_cast<long>(a.rect.w) * a.rect.h < minArea; });
+  std::stable_sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) {
+    return static_cast<long>(a.rect.w) * a.rect.h > static_cast<long>(b.rect.w) * b.rect.h;
+  });
+  if (areas.size() > most) areas.resize(most);
+  std::vector<FlatFill> out;
+  out.reserve(areas.size());
+  for (const Area& a : areas)
+    out.push_back({a.rect, {static_cast<Uint8>(a.argb >> 16), static_cast<Uint8>(a.argb >> 8), static_cast<Uint8>(a.argb), 255}});
+  return out;
 }
 
 bool WindowStills::make(Kept& k, PremultipliedImage& pixels) {
   k.opaque = std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+  // Areas of a few screen rows or more; past a few dozen each fill saves less than its call costs.
+  constexpr long kMinFlatArea = 128 * 128;
+  constexpr size_t kMostFlats = 32;
+  if (k.opaque) k.flats = flatAreas(pixels, kMinFlatArea, kMostFlats);
   k.texture = upload_(pixels, k.opaque);
   return k.texture != nullptr;
 }
@@ -122,7 +172,12 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
     if (filled) makeOpaque(pixels);
     if (!make(*it, pixels)) return std::nullopt;
   }
-  return Shown{it->texture, it->box, it->opaque};
+  Shown shown{it->texture, it->box, it->opaque, it->flats};
+  for (FlatFill& f : shown.flats) {
+    f.rect.x += it->box.x;
+    f.rect.y += it->box.y;
+  }
+  return shown;
 }
 
 std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, int width, int height,
@@ -157,7 +212,7 @@ std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, in
     SDL_FreeSurface(surface);
     if (!make(*it, pixels)) return std::nullopt;
   }
-  return Shown{it->texture, it->box, it->opaque};
+  return Shown{it->texture, it->box, it->opaque, {}};
 }
 
 void WindowStills::endFrame(std::uint64_t frame) {

@@ -13,6 +13,7 @@
 
 #include "engine/render/Affine2.h"
 #include "engine/render/Color.h"
+#include "engine/render/DrawQueue.h"
 #include "engine/render/Image.h"
 #include "engine/render/Mesh2D.h"
 
@@ -27,6 +28,7 @@ class WindowStills {
     SDL_Texture* texture = nullptr;
     SDL_Rect box{};       // where the texture goes, 1:1
     bool opaque = false;  // every pixel of the box covered
+    std::vector<FlatFill> flats;  // an opaque box's large parts of one colour, on the output
   };
 
   explicit WindowStills(Upload upload) : upload_(std::move(upload)) {}
@@ -59,6 +61,7 @@ class WindowStills {
     SDL_Texture* texture = nullptr;  // made in the second frame running
     bool opaque = false;
     std::uint64_t lastFrame = 0;
+    std::vector<FlatFill> flats;  // within the box
   };
   void drop(Kept& k);
   // The entry for `key` at `box`: true when it was drawn so in the frame before (kept on);
@@ -71,5 +74,11 @@ class WindowStills {
   std::vector<Kept> kept_;
   std::vector<SDL_Texture*> dropped_;
 };
+
+// The large rectangles of `image` (at least `minArea` pixels, the `most` largest) whose pixels
+// are one opaque colour, not overlapping: runs of a colour at least 64 pixels long in each row,
+// cut in to the 32-pixel columns they hold whole (the image's own edges kept), the same run in
+// the rows below joined to it. A sky's bands, between its clouds and its sun.
+std::vector<FlatFill> flatAreas(const PremultipliedImage& image, long minArea, size_t most);
 
 }  // namespace rb
