@@ -192,13 +192,19 @@ TEST_F(WindowFrame, AHalfTransparentTileNeverHidesWhatIsBehindIt) {
 
 // A large image and a large panel that stay put are copied from a kept box after their second
 // frame: the picture stays the one drawn afresh, and a move or a new tint shows at once.
-TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
+// Four bands of colour across 20 x 12 units and a pale sun at (13, 8).
+SpriteDef bandedSky() {
   SpriteDef sky;
   sky.name = "banded sky";
   sky.size = {20, 12};
   for (int band = 0; band < 4; ++band)
     sky.shapes.push_back(makeRect({10, 1.5f + 3 * band}, {20, 3}, {0.2f * band, 0.4f, 1 - 0.2f * band, 1}));
   sky.shapes.push_back(makeCircle({13, 8}, 1.5f, {1, 1, 0.8f, 1}));
+  return sky;
+}
+
+TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
+  const SpriteDef sky = bandedSky();
   const auto drawFrame = [&](Vec2 at, Color tint) {
     r_->beginFrame({0, 0, 0, 1});
     r_->drawSprite(sky, Affine2::fromTrs(at, 0, {1, 1}), tint);
@@ -236,12 +242,7 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
 // A kept sky of bands and a sun, partly hidden: on a GL its bands are filled with their colour
 // and the rest copied, and the picture is the one drawn call by call, pixel for pixel.
 TEST_F(WindowFrame, AKeptSkyFilledWhereItIsOneColourShowsAsCopied) {
-  SpriteDef sky;
-  sky.name = "banded sky";
-  sky.size = {20, 12};
-  for (int band = 0; band < 4; ++band)
-    sky.shapes.push_back(makeRect({10, 1.5f + 3 * band}, {20, 3}, {0.2f * band, 0.4f, 1 - 0.2f * band, 1}));
-  sky.shapes.push_back(makeCircle({13, 8}, 1.5f, {1, 1, 0.8f, 1}));
+  const SpriteDef sky = bandedSky();
   const SpriteDef block = filled("block", {4, 3}, {0.8f, 0.1f, 0.1f, 1});
   const auto drawFrame = [&] {
     r_->beginFrame({0, 0, 0, 1});
