@@ -118,9 +118,16 @@ class WindowFrame : public ::testing::Test {
   bool onAGlToo_ = false;  // the test also ran on a GL, in a child
 };
 
+// How many pixels of two pictures of the same size differ by more than `tolerance`.
+int pixelsApart(const std::vector<Rgba8>& a, const std::vector<Rgba8>& b, int tolerance) {
+  int apart = 0;
+  for (size_t i = 0; i < a.size(); ++i) apart += !pixelNear(a[i], b[i], tolerance);
+  return apart;
+}
+
 // A striped sky over the whole view (kept, then shown in pieces around what hides it on OpenGL),
-// a static layer of ground (filled with its one colour on OpenGL) and see-through squares, a half-hidden opaque block, forty dots of
-// one texture, a translucent veil, a panel and a label.
+// a static layer of ground (filled with its one colour on OpenGL) and see-through squares, a
+// half-hidden opaque block, forty dots of one texture, a translucent veil, a panel and a label.
 TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
   const SpriteDef sky = striped("sky", {20, 12});
   const SpriteDef ground = filled("ground", {20, 3}, {0.4f, 0.3f, 0.2f, 1});
@@ -165,8 +172,7 @@ TEST_F(WindowFrame, HeldAndBatchedDrawsShowTheFrameDrawnCallByCall) {
   EXPECT_EQ(r_->stats().windowDrawsHidden, 0);
   EXPECT_EQ(r_->stats().windowDrawCalls, r_->stats().windowDraws);
   ASSERT_EQ(held.size(), reference.size());
-  int differ = 0;
-  for (size_t i = 0; i < held.size(); ++i) differ += !pixelNear(held[i], reference[i], 0);
+  const int differ = pixelsApart(held, reference, 0);
   EXPECT_EQ(differ, 0) << "pixels that differ from the frame drawn call by call";
 }
 
@@ -217,8 +223,7 @@ TEST_F(WindowFrame, StillImagesAndPanelsKeepTheirPictureAndFollowChanges) {
   for (int i = 0; i < 3; ++i) {
     const std::vector<Rgba8> kept = drawFrame({0.25f, 0.1f}, plain);
     r_->endFrame();
-    int far = 0;
-    for (size_t k = 0; k < kept.size(); ++k) far += !pixelNear(kept[k], fresh[k], 8);
+    const int far = pixelsApart(kept, fresh, 8);
     // Only edge pixels may differ: SDL's software renderer samples nearest and snaps triangles
     // to whole pixels, the kept box is resampled bilinearly and filled anti-aliased (measured:
     // 702 pixels, 1.2 %; none on OpenGL). A box put a pixel off differs along every edge.
@@ -265,8 +270,7 @@ TEST_F(WindowFrame, AKeptSkyFilledWhereItIsOneColourShowsAsCopied) {
   r_->endFrame();
   EXPECT_EQ(r_->stats().windowFlatFills, 0);
   ASSERT_EQ(held.size(), reference.size());
-  int differ = 0;
-  for (size_t i = 0; i < held.size(); ++i) differ += !pixelNear(held[i], reference[i], 0);
+  const int differ = pixelsApart(held, reference, 0);
   EXPECT_EQ(differ, 0) << "pixels that differ from the sky copied whole";
 }
 
@@ -307,8 +311,7 @@ TEST_F(WindowFrame, TheFirstFrameShowsNothingOfTheDrawStatesSetUp) {
     const std::vector<Rgba8> second = pixels();
     r_->endFrame();
     ASSERT_EQ(first.size(), second.size());
-    int differ = 0;
-    for (size_t i = 0; i < first.size(); ++i) differ += !pixelNear(first[i], second[i], 0);
+    const int differ = pixelsApart(first, second, 0);
     EXPECT_EQ(differ, 0) << "pixels of the first frame that differ from the second's";
     const Rgba8 corner = c.sky ? Rgba8{77, 128, 230, 255} : Rgba8{230, 51, 26, 255};
     EXPECT_TRUE(pixelNear(second[static_cast<size_t>(kWidth) * 30 + 300], corner, 2)) << "away from the corner";
@@ -359,8 +362,7 @@ TEST_F(WindowFrame, ALargeImageFirstSeenInPartShowsAsTheWholeOne) {
     const std::vector<Rgba8> fromWhole = pixels();
     r_->endFrame();
     ASSERT_EQ(fromPart.size(), fromWhole.size());
-    int differ = 0;
-    for (size_t i = 0; i < fromPart.size(); ++i) differ += !pixelNear(fromPart[i], fromWhole[i], 1);
+    const int differ = pixelsApart(fromPart, fromWhole, 1);
     EXPECT_EQ(differ, 0) << "pixels drawn from the part that differ from the whole raster's";
   }
 }
