@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,99 @@ TEST_F(WindowFrame, AHalfTransparentTileNeverHidesWhatIsBehindIt) {
   EXPECT_TRUE(pixelNear(r_->readPixel(10, 10), paleBlue, 3)) << "the background under the veil";
   r_->endFrame();
   EXPECT_GT(r_->stats().layerTilesBuilt, 0);
+}
+
+// A sprite settling into a layer, leaving it, moving or changing its tint makes again only the
+// tiles it falls on (the window's four tiles meet at world (0, 0); the changes keep to the
+// top-left one), and the layer shows as one made afresh with its new sprites.
+TEST_F(WindowFrame, ALayerWhoseSpritesChangeMakesAgainOnlyTheirTiles) {
+  const SpriteDef ground = striped("ground", {16, 9});
+  const SpriteDef block = filled("block", {2, 2}, {0.8f, 0.1f, 0.1f, 1});
+  const SpriteDef glass = filled("glass", {2, 2}, {1, 1, 1, 0.5f});
+  std::vector<LayerSprite> before = {{&ground, Affine2::fromTrs({0, 0}, 0, {1, 1})}};
+  for (const Vec2 at : {Vec2{-4, 2}, Vec2{4, 2}, Vec2{-4, -2}, Vec2{4, -2}}) before.push_back({&glass, Affine2::fromTrs(at, 0, {1, 1})});
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<LayerSprite>&)> change;
+  };
+  const Case cases[] = {
+      {"a sprite settles into it", [&](auto& l) { l.push_back({&block, Affine2::fromTrs({-5, 3}, 0, {1, 1})}); }},
+      {"a sprite leaves it", [](auto& l) { l.erase(l.begin() + 1); }},
+      {"a sprite moves", [](auto& l) { l[1].world = Affine2::fromTrs({-5, 2.5f}, 30, {1, 1}); }},
+      {"a sprite is tinted", [](auto& l) { l[1].tint = {0.2f, 1, 0.2f, 0.8f}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<LayerSprite> after = before;
+    c.change(after);
+    const auto drawLayer = [&](const std::vector<LayerSprite>& sprites, std::uint64_t signature, int frames) {
+      for (int i = 0; i < frames; ++i) {
+        if (i > 0) r_->endFrame();
+        r_->beginFrame({0, 0, 0, 1});
+        r_->drawStaticLayer(1, signature, sprites, std::nullopt);
+      }
+    };
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
+    drawLayer(before, 1, 5);  // the layer waits for a steady scale before it builds its tiles
+    r_->endFrame();
+    const int builtBefore = r_->stats().layerTilesBuilt;
+    ASSERT_EQ(builtBefore, 4);
+    drawLayer(after, 2, 1);
+    const std::vector<Rgba8> changed = pixels();
+    r_->endFrame();
+    EXPECT_EQ(r_->stats().layerTilesBuilt - builtBefore, 1) << "tiles made again";
+
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
+    drawLayer(after, 2, 5);
+    const std::vector<Rgba8> afresh = pixels();
+    r_->endFrame();
+    EXPECT_EQ(pixelsApart(changed, afresh, 0), 0) << "pixels that differ from the layer made afresh";
+  }
+}
+
+// On a GL the layers' tiles share atlas pages: a layer made anew, as sprites settle, takes free
+// slots in the page there is instead of a page of its own, and a slot given up by a layer gone
+// serves the next one with nothing of the old tile left in the picture.
+TEST_F(WindowFrame, LayersShareTheirAtlasPagesAndTheirSlotsComeBackClean) {
+  if (onSoftwareRenderer()) {
+    if (!onAGlToo_) GTEST_SKIP() << "needs a GL: xvfb-run is not installed";
+    return;  // checked on the GL, in the child
+  }
+  const SpriteDef back = striped("back", {16, 9});
+  const SpriteDef front = filled("front", {3, 3}, {0.9f, 0.8f, 0.1f, 0.7f});
+  const SpriteDef other = filled("other", {3, 3}, {0.1f, 0.8f, 0.9f, 0.7f});
+  const std::vector<LayerSprite> first(1, LayerSprite{&back, Affine2::fromTrs({0, 0}, 0, {1, 1})});
+  std::vector<LayerSprite> second, third;
+  for (int i = 0; i < 4; ++i) second.push_back({&front, Affine2::fromTrs({-6.0f + 4 * i, 1}, 15, {1, 1})});
+  for (int i = 0; i < 4; ++i) third.push_back({&other, Affine2::fromTrs({-6.0f + 4 * i, -1}, -15, {1, 1})});
+  const auto frame = [&](const std::vector<LayerSprite>* top, std::uint64_t id) {
+    r_->beginFrame({0, 0, 0, 1});
+    r_->drawStaticLayer(1, 1, first, std::nullopt);
+    if (top) r_->drawStaticLayer(id, id, *top, std::nullopt);
+  };
+  for (int i = 0; i < 5; ++i) {
+    frame(&second, 2);
+    r_->endFrame();
+  }
+  EXPECT_EQ(r_->stats().layerAtlasPages, 1u) << "two layers";
+  // The second layer goes (unseen for a few frames), the third comes.
+  for (int i = 0; i < 4; ++i) {
+    frame(nullptr, 0);
+    r_->endFrame();
+  }
+  frame(&third, 3);
+  const std::vector<Rgba8> reused = pixels();
+  r_->endFrame();
+  EXPECT_EQ(r_->stats().layerAtlasPages, 1u) << "after a layer went and another came";
+
+  ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) r_->endFrame();
+    frame(&third, 3);
+  }
+  const std::vector<Rgba8> afresh = pixels();
+  r_->endFrame();
+  EXPECT_EQ(pixelsApart(reused, afresh, 0), 0) << "pixels that differ from the layers made in a new renderer";
 }
 
 // A large image and a large panel that stay put are copied from a kept box after their second

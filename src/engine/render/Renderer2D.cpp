@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -234,6 +235,24 @@ bool onWholePixels(Vec2 p) {
 
 std::uint64_t layerImageKey(const RasterRequest& r) { return r.hash * 31 + static_cast<std::uint64_t>(r.bucket); }
 
+std::uint64_t hashMix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+
+std::uint64_t floatBits(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Everything about a layer's sprite that shows in its tiles: raster, place on the layer, tint.
+std::uint64_t spriteLook(const RasterRequest& r, const LayerSprite& placed) {
+  std::uint64_t h = hashMix(r.hash, static_cast<std::uint64_t>(r.bucket));
+  const Affine2& m = placed.world;
+  for (const float f : {m.xAxis.x, m.xAxis.y, m.yAxis.x, m.yAxis.y, m.translation.x, m.translation.y, placed.tint.r,
+                        placed.tint.g, placed.tint.b, placed.tint.a})
+    h = hashMix(h, floatBits(f));
+  return h;
+}
+
 std::string spriteKey(std::uint64_t hash, int bucket) {
   std::string key(sizeof hash + sizeof bucket, '\0');
   std::memcpy(key.data(), &hash, sizeof hash);
@@ -326,6 +345,8 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* 
 Renderer2D::~Renderer2D() {
   // Textures and fonts go before the renderer and the font library.
   for (auto& [id, layer] : layers_) dropLayerTextures(layer);
+  for (const AtlasPage& page : atlasPages_)
+    if (page.texture) SDL_DestroyTexture(page.texture);
   sprites_.clear();
   texts_.clear();
   windowStills_.clear();
@@ -942,8 +963,10 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
                          (!under || (sdlColor(*layer.under).r == sdlColor(*under).r &&
                                      sdlColor(*layer.under).g == sdlColor(*under).g &&
                                      sdlColor(*layer.under).b == sdlColor(*under).b));
-  if (layer.signature != signature || layer.ppu != ppu || !(layer.subpixel == subpixel) || !sameUnder || layer.sprites.empty())
+  if (layer.ppu != ppu || !(layer.subpixel == subpixel) || !sameUnder || layer.sprites.empty())
     resetLayer(layer, signature, ppu, subpixel, sprites, under);
+  else if (layer.signature != signature)
+    refreshLayer(layer, signature, sprites);
   layer.lastFrame = frame_;
   const int tx0 = static_cast<int>(std::floor(-shift.x / kTileSide));
   const int ty0 = static_cast<int>(std::floor(-shift.y / kTileSide));
@@ -994,7 +1017,35 @@ void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float p
   layer.subpixel = subpixel;
   layer.under = under;
   if (under) layer.under->a = 1.0f;
-  const Affine2 layerFromWorld{{ppu, 0.0f}, {0.0f, -ppu}, subpixel};
+  placeLayerSprites(layer, sprites);
+}
+
+// Sprites settle into a layer and leave it one at a time (a prop coming to rest, a fighter
+// getting up): only the tiles whose own sprites changed are made again, not the whole layer.
+void Renderer2D::refreshLayer(StaticLayer& layer, std::uint64_t signature, std::span<const LayerSprite> sprites) {
+  layer.signature = signature;
+  placeLayerSprites(layer, sprites);
+  for (auto tile = layer.tiles.begin(); tile != layer.tiles.end();) {
+    if (tileMembersLook(layer, tileMembers(layer, tile->first.first, tile->first.second)) == tile->second.membersLook) {
+      ++tile;
+      continue;
+    }
+    dropLayerTile(tile->second);
+    tile = layer.tiles.erase(tile);
+  }
+  // Rasters of sprites gone from the layer.
+  std::set<std::uint64_t> used;
+  for (const RasterRequest& r : layer.requests) used.insert(layerImageKey(r));
+  std::erase_if(layer.images, [&used](const auto& image) { return !used.count(image.first); });
+}
+
+void Renderer2D::placeLayerSprites(StaticLayer& layer, std::span<const LayerSprite> sprites) {
+  layer.sprites.clear();
+  layer.requests.clear();
+  layer.bounds.clear();
+  layer.looks.clear();
+  const float ppu = layer.ppu;
+  const Affine2 layerFromWorld{{ppu, 0.0f}, {0.0f, -ppu}, layer.subpixel};
   for (const LayerSprite& s : sprites) {
     if (!(s.sprite && s.sprite->size.x > 0 && s.sprite->size.y > 0 && s.tint.a > 0)) continue;
     const SpriteDef& def = *s.sprite;
@@ -1016,9 +1067,27 @@ void Renderer2D::resetLayer(StaticLayer& layer, std::uint64_t signature, float p
     layer.sprites.push_back(placed);
     layer.requests.push_back(rasterRequest(def, ppu * s.world.maxScale()));
     layer.bounds.push_back({x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2});
+    layer.looks.push_back(spriteLook(layer.requests.back(), placed));
   }
   // An empty layer still counts as made (an opaque one shows its colour).
   if (layer.sprites.empty()) layer.sprites.push_back({});
+}
+
+std::vector<size_t> Renderer2D::tileMembers(const StaticLayer& layer, int tx, int ty) {
+  const float left = static_cast<float>(tx * kTileSide), top = static_cast<float>(ty * kTileSide);
+  std::vector<size_t> members;
+  for (size_t i = 0; i < layer.requests.size(); ++i) {
+    const ScreenRect& b = layer.bounds[i];
+    if (b.x >= left + kTileSide || b.y >= top + kTileSide || b.x + b.width <= left || b.y + b.height <= top) continue;
+    members.push_back(i);
+  }
+  return members;
+}
+
+std::uint64_t Renderer2D::tileMembersLook(const StaticLayer& layer, const std::vector<size_t>& members) {
+  std::uint64_t look = members.size();
+  for (const size_t i : members) look = hashMix(look, layer.looks[i]);
+  return look;
 }
 
 const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, int ty) {
@@ -1028,6 +1097,9 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
     return tile;
   }
   tile.lastFrame = frame_;
+  const std::vector<size_t> members = tileMembers(layer, tx, ty);
+  tile.membersLook = tileMembersLook(layer, members);
+  if (members.empty() && !layer.under) return tile;  // nothing of the layer falls on it
   const float left = static_cast<float>(tx * kTileSide), top = static_cast<float>(ty * kTileSide);
   const Affine2 tileFromLayer{{1.0f, 0.0f}, {0.0f, 1.0f}, {-left, -top}};
   PremultipliedImage pixels;
@@ -1044,14 +1116,9 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
     warnOnce(std::string("render: cannot make a layer tile: ") + SDL_GetError());
     return tile;
   }
-  std::vector<size_t> members;
   std::vector<RasterRequest> missing;
-  for (size_t i = 0; i < layer.requests.size(); ++i) {
-    const ScreenRect& b = layer.bounds[i];
-    if (b.x >= left + kTileSide || b.y >= top + kTileSide || b.x + b.width <= left || b.y + b.height <= top) continue;
-    members.push_back(i);
+  for (const size_t i : members)
     if (!layer.images.count(layerImageKey(layer.requests[i]))) missing.push_back(layer.requests[i]);
-  }
   RasterStore::shared().prepare(missing);
   for (const size_t i : members) {
     const PremultipliedImage& image = layerImage(layer, i);
@@ -1085,7 +1152,7 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
       part.flat = same;
       part.color = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
     }
-  if (softwareTriangles_ || !placeInAtlas(layer, tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
+  if (softwareTriangles_ || !placeInAtlas(tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
   return tile;
 }
@@ -1229,47 +1296,66 @@ const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
   return it->second;
 }
 
-bool Renderer2D::placeInAtlas(StaticLayer& layer, LayerTile& tile, const PremultipliedImage& pixels) {
+bool Renderer2D::placeInAtlas(LayerTile& tile, const PremultipliedImage& pixels) {
   constexpr int kPageSide = kAtlasTiles * kTileSide;
+  constexpr int kSlots = kAtlasTiles * kAtlasTiles;
   if (maxTextureSide_ > 0 && maxTextureSide_ < kPageSide) return false;
-  if (layer.freeSlots.empty()) {
-    SDL_Texture* page =
+  if (atlasFreeSlots_.empty()) {
+    SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSide, kPageSide);
-    if (!page) return false;
-    SDL_SetTextureScaleMode(page, SDL_ScaleModeNearest);
-    const int first = static_cast<int>(layer.pages.size()) * kAtlasTiles * kAtlasTiles;
-    layer.pages.push_back(page);
-    // Taken from the back: the first slot first.
-    for (int k = kAtlasTiles * kAtlasTiles - 1; k >= 0; --k) layer.freeSlots.push_back(first + k);
+    if (!texture) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    auto gone = std::find_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return !p.texture; });
+    if (gone == atlasPages_.end()) gone = atlasPages_.insert(atlasPages_.end(), AtlasPage{});
+    *gone = {texture, 0, frame_};
+    const int first = static_cast<int>(gone - atlasPages_.begin()) * kSlots;
+    for (int k = 0; k < kSlots; ++k) atlasFreeSlots_.insert(first + k);
   }
-  const int slot = layer.freeSlots.back();
-  const int cell = slot % (kAtlasTiles * kAtlasTiles);
+  // The lowest free slot, so that tiles gather on the first pages and the last ones empty out.
+  const int slot = *atlasFreeSlots_.begin();
+  const int cell = slot % kSlots;
   const SDL_Point origin{cell % kAtlasTiles * kTileSide, cell / kAtlasTiles * kTileSide};
-  SDL_Texture* page = layer.pages[static_cast<size_t>(slot / (kAtlasTiles * kAtlasTiles))];
+  AtlasPage& page = atlasPages_[static_cast<size_t>(slot / kSlots)];
   const std::vector<std::uint32_t> argb = straightArgb(pixels);
   const SDL_Rect at{origin.x, origin.y, pixels.width, pixels.height};
-  if (SDL_UpdateTexture(page, &at, argb.data(), pixels.width * 4) != 0) return false;
-  layer.freeSlots.pop_back();
-  tile.texture = page;
+  if (SDL_UpdateTexture(page.texture, &at, argb.data(), pixels.width * 4) != 0) return false;
+  atlasFreeSlots_.erase(atlasFreeSlots_.begin());
+  ++page.used;
+  tile.texture = page.texture;
   tile.origin = origin;
   tile.slot = slot;
   return true;
 }
 
-void Renderer2D::dropLayerTile(StaticLayer& layer, LayerTile& tile) {
-  if (tile.slot >= 0)
-    layer.freeSlots.push_back(tile.slot);
-  else if (tile.texture)
+void Renderer2D::dropLayerTile(LayerTile& tile) {
+  if (tile.slot >= 0) {
+    atlasFreeSlots_.insert(tile.slot);
+    AtlasPage& page = atlasPages_[static_cast<size_t>(tile.slot / (kAtlasTiles * kAtlasTiles))];
+    if (--page.used == 0) page.emptySince = frame_;
+  } else if (tile.texture) {
     SDL_DestroyTexture(tile.texture);
+  }
   tile.texture = nullptr;
   tile.slot = -1;
 }
 
 void Renderer2D::dropLayerTextures(StaticLayer& layer) {
-  for (auto& [at, tile] : layer.tiles) dropLayerTile(layer, tile);
-  for (SDL_Texture* page : layer.pages) SDL_DestroyTexture(page);
-  layer.pages.clear();
-  layer.freeSlots.clear();
+  for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
+}
+
+// A page left empty for as long as an unseen tile is kept goes, but the last one stays: the
+// next layer made would need it again at once.
+void Renderer2D::dropEmptyAtlasPages() {
+  constexpr int kSlots = kAtlasTiles * kAtlasTiles;
+  size_t live = std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; });
+  for (size_t k = 0; k < atlasPages_.size() && live > 1; ++k) {
+    AtlasPage& page = atlasPages_[k];
+    if (!page.texture || page.used > 0 || page.emptySince + kTileKeepFrames >= frame_) continue;
+    SDL_DestroyTexture(page.texture);
+    page = AtlasPage{};
+    for (int i = 0; i < kSlots; ++i) atlasFreeSlots_.erase(static_cast<int>(k) * kSlots + i);
+    --live;
+  }
 }
 
 void Renderer2D::dropStaleLayers() {
@@ -1285,11 +1371,12 @@ void Renderer2D::dropStaleLayers() {
         ++tile;
         continue;
       }
-      dropLayerTile(layer, tile->second);
+      dropLayerTile(tile->second);
       tile = layer.tiles.erase(tile);
     }
     ++it;
   }
+  dropEmptyAtlasPages();
 }
 
 RenderStats Renderer2D::stats() const {
@@ -1307,6 +1394,8 @@ RenderStats Renderer2D::stats() const {
   s.windowDrawCalls = lastQueueStats_.calls;
   s.windowFlatFills = lastQueueStats_.flatFills;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
+  s.layerAtlasPages = static_cast<size_t>(
+      std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; }));
   s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
   s.layerTiles += offscreenLayers_.tiles();
   return s;

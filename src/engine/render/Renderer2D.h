@@ -82,6 +82,7 @@ struct RenderStats {
   size_t textTextureBytes = 0;
   int layerTilesBuilt = 0;
   size_t layerTiles = 0;
+  size_t layerAtlasPages = 0;  // OpenGL: the atlas pages the layers' tiles share
   // A window's last frame: draws made, those hidden wholly under later opaque ones (not
   // sent), those clipped to the part that shows, the calls SDL got, and of those the parts of
   // kept images filled with their one colour.
@@ -224,6 +225,7 @@ class Renderer2D {
     // are copied without blending, clear rows not at all.
     std::vector<TilePart> parts;
     std::vector<SDL_Rect> solid;  // window: tile-local parts the art covers all over
+    std::uint64_t membersLook = 0;  // of the sprites falling on it, in order (tileMembersLook)
     std::uint64_t lastFrame = 0;
   };
   struct StaticLayer {
@@ -235,30 +237,41 @@ class Renderer2D {
     std::vector<LayerSprite> sprites;
     std::vector<RasterRequest> requests;  // per sprite
     std::vector<ScreenRect> bounds;       // per sprite, in layer pixels
+    std::vector<std::uint64_t> looks;     // per sprite: what of it shows (raster, place, tint)
     // Rasters by request, fetched only once a tile they fall on is built: members far out of
     // view (parked panels) never cost one.
     std::map<std::uint64_t, PremultipliedImage> images;
     std::map<std::pair<int, int>, LayerTile> tiles;
-    // OpenGL: the tiles' atlas pages (8 x 8 tiles, 16 MB each) and their free slots. Mesa's
-    // software GL pays tens of microseconds for every draw that binds another texture; the
-    // tiles of a page go to SDL as one call.
-    std::vector<SDL_Texture*> pages;
-    std::vector<int> freeSlots;
     std::uint64_t lastFrame = 0;
+  };
+  // OpenGL: every layer's tiles share atlas pages of 8 x 8 tiles (16 MB each). Mesa's software
+  // GL pays tens of microseconds for every draw that binds another texture (the tiles of a page
+  // go to SDL as one call) and about 11 ms to make a page, which a layer of its own would pay
+  // each time a few sprites settle into a new one.
+  struct AtlasPage {
+    SDL_Texture* texture = nullptr;  // none: the page was let go, its place free for the next
+    int used = 0;                    // slots holding a tile
+    std::uint64_t emptySince = 0;    // the frame its last tile left
   };
   // The offscreen target's layers: composed once, shifted with the camera (OffscreenLayers.h).
   void drawOffscreenLayer(std::uint64_t id, std::uint64_t signature, std::span<const LayerSprite> sprites,
                           std::optional<Color> under);
   void resetLayer(StaticLayer& layer, std::uint64_t signature, float ppu, Vec2 subpixel,
                   std::span<const LayerSprite> sprites, std::optional<Color> under);
+  void refreshLayer(StaticLayer& layer, std::uint64_t signature, std::span<const LayerSprite> sprites);
+  void placeLayerSprites(StaticLayer& layer, std::span<const LayerSprite> sprites);
+  // The sprites whose boxes reach tile (tx, ty), in drawing order, and one hash of their looks.
+  static std::vector<size_t> tileMembers(const StaticLayer& layer, int tx, int ty);
+  static std::uint64_t tileMembersLook(const StaticLayer& layer, const std::vector<size_t>& members);
   const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
   // The raster of member i, made or fetched now if the layer lacks it.
   const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
-  void dropLayerTile(StaticLayer& layer, LayerTile& tile);
-  // Every tile texture and atlas page of the layer.
+  void dropLayerTile(LayerTile& tile);
+  // Every tile texture of the layer (its atlas slots freed).
   void dropLayerTextures(StaticLayer& layer);
-  // The tile's pixels into a free slot of the layer's atlas (a new page when none is free).
-  bool placeInAtlas(StaticLayer& layer, LayerTile& tile, const PremultipliedImage& pixels);
+  // The tile's pixels into a free atlas slot (a new page when none is free).
+  bool placeInAtlas(LayerTile& tile, const PremultipliedImage& pixels);
+  void dropEmptyAtlasPages();
   void queueTile(const LayerTile& tile, int x, int y, bool opaqueParts);
   static std::vector<TilePart> tileParts(const PremultipliedImage& image);
   static void mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts);
@@ -289,6 +302,8 @@ class Renderer2D {
   float lastPpu_ = 0;
   int layerTilesBuilt_ = 0;
   std::map<std::uint64_t, StaticLayer> layers_;
+  std::vector<AtlasPage> atlasPages_;
+  std::set<int> atlasFreeSlots_;  // page * 64 + the slot in it
   OffscreenLayers offscreenLayers_;
   // Offscreen: large images drawn where they were last frame are copied, not resampled.
   StillSprites stillSprites_;
