@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -386,6 +387,10 @@ void Renderer2D::beginFrame(Color clear) {
 }
 
 void Renderer2D::endFrame() {
+  { static int lastBuilt = 0; static auto last = std::chrono::steady_clock::now(); auto now = std::chrono::steady_clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    if (window_ && (layerTilesBuilt_ != lastBuilt || ms > 40)) std::fprintf(stderr, "DIAG frame %llu built %d ms %.1f pages %zu\n", (unsigned long long)frame_, layerTilesBuilt_ - lastBuilt, ms, atlasPages_.size());
+    lastBuilt = layerTilesBuilt_; last = now; }
   if (window_) {
     flushQueue();
     SDL_RenderPresent(renderer_);
