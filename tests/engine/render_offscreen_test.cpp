@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/pixel_check.h"
@@ -101,6 +102,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaledCase{"FlippedY", {{1.5f, 0}, {0, -2}, {10.6f, 60.3f}}},
                       ScaledCase{"PartlyOffTheTarget", {{3, 0}, {0, 3}, {-20.5f, -15.25f}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A large image kept for a window is drawn in bands of rows on several threads: the bands must
+// give the very pixels of the image drawn at once, on the scaled path and the turned one alike.
+TEST(CanvasBands, BandsDrawnOnThreadsGiveThePixelsOfTheWhole) {
+  const PremultipliedImage image = patchwork(23, 17, false);
+  struct Case {
+    const char* name;
+    Affine2 screenFromTexel;
+  };
+  const Case cases[] = {{"scaled", {{3.3f, 0}, {0, 4.1f}, {2.6f, 1.3f}}},
+                        {"backdrop", {{4.0034f, 0}, {0, 4.6173f}, {3.37f, 0.71f}}},
+                        {"minified", {{0.6037f * 5, 0}, {0, 0.6271f * 5}, {-7.13f, -3.29f}}},
+                        {"flipped", {{-3, 0}, {0, -4.5f}, {80.2f, 77.9f}}},
+                        {"turned", Affine2::fromTrs({48, 40}, 33, {3.1f, 3.4f}) * Affine2{{1, 0}, {0, 1}, {-11.5f, -8.5f}}}};
+  for (const Case& c : cases) {
+    Surface whole(96, 80), banded(96, 80);
+    SDL_FillRect(whole.s, nullptr, 0x40102030u);
+    SDL_FillRect(banded.s, nullptr, 0x40102030u);
+    drawImageAffine(whole.s, image, c.screenFromTexel, {0.9f, 0.8f, 1, 0.75f});
+    const int bands[] = {0, 5, 6, 31, 57, 80};  // uneven, one a single row
+    runInParallel(std::size(bands) - 1, 4, [&](size_t b) {
+      drawImageAffine(banded.s, image, c.screenFromTexel, {0.9f, 0.8f, 1, 0.75f}, {bands[b], bands[b + 1]});
+    });
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 96; ++x) differ += whole.at(x, y) != banded.at(x, y);
+    EXPECT_EQ(differ, 0) << c.name;
+  }
+}
 
 // The shift of a layer tile: each fraction against the reference over the pixels it covers.
 TEST(CanvasShift, ShiftedImageMatchesTheBilinearReferenceAtEveryFraction) {

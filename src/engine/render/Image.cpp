@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Parallel.h"
+
 namespace rb {
 
 Image Image::blank(int width, int height) {
@@ -35,17 +37,23 @@ void Image::setPixel(int x, int y, Rgba8 value) {
   p[3] = value.a;
 }
 
-PremultipliedImage PremultipliedImage::from(const Image& image) {
+PremultipliedImage PremultipliedImage::from(const Image& image, unsigned threads) {
   PremultipliedImage out;
   out.width = image.width;
   out.height = image.height;
   out.pixels.resize(static_cast<size_t>(image.width) * image.height);
-  for (size_t i = 0; i < out.pixels.size(); ++i) {
-    const std::uint8_t* p = &image.rgba[i * 4];
-    const std::uint32_t a = p[3];
-    const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-    out.pixels[i] = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
-  }
+  // Bands of rows, a few for each thread so that none waits long for the last.
+  const size_t rows = static_cast<size_t>(std::max(image.height, 0));
+  const size_t bands = threads > 1 ? std::min<size_t>(rows, 4 * threads) : 1;
+  runInParallel(bands, threads, [&](size_t band) {
+    const size_t from = rows * band / bands * image.width, to = rows * (band + 1) / bands * image.width;
+    for (size_t i = from; i < to; ++i) {
+      const std::uint8_t* p = &image.rgba[i * 4];
+      const std::uint32_t a = p[3];
+      const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      out.pixels[i] = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
+    }
+  });
   return out;
 }
 

@@ -52,7 +52,8 @@ struct PremultipliedImage {
   int height = 0;
   std::vector<std::uint32_t> pixels;
 
-  static PremultipliedImage from(const Image& image);
+  // Converted on up to `threads` threads (the calling one among them).
+  static PremultipliedImage from(const Image& image, unsigned threads = 1);
 };
 
 // Gives fully transparent pixels next to visible ones the colour of their

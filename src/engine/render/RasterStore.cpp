@@ -1,7 +1,6 @@
 #include "engine/render/RasterStore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Parallel.h"
 #include "engine/render/Rasterizer.h"
 
 namespace rb {
@@ -23,21 +23,6 @@ constexpr unsigned kMaxWorkers = 4;
 constexpr size_t kBandPixels = 64u << 10;
 
 size_t bytesOf(const Image& image) { return image.rgba.size(); }
-
-// Runs job(0) .. job(count - 1), each once, on this thread and up to kMaxWorkers - 1 more.
-void runOnPool(size_t count, const std::function<void(size_t)>& job) {
-  if (count == 0) return;
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < count; i = next++) job(i);
-  };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({count - 1, kMaxWorkers - 1, cores - 1});
-  std::vector<std::thread> pool;
-  for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
-  work();
-  for (std::thread& t : pool) t.join();
-}
 
 }  // namespace
 
@@ -88,7 +73,7 @@ void RasterStore::prepare(std::span<const RasterRequest> requests) {
   if (todo.empty()) return;
   // First every file the disk cache has, read at once.
   std::vector<std::shared_ptr<const Image>> made(todo.size());
-  runOnPool(todo.size(), [&](size_t i) {
+  runInParallel(todo.size(), kMaxWorkers, [&](size_t i) {
     if (std::optional<Image> stored = disk_.load(todo[i].hash, todo[i].bucket))
       made[i] = std::make_shared<const Image>(std::move(*stored));
   });
@@ -108,12 +93,12 @@ void RasterStore::prepare(std::span<const RasterRequest> requests) {
     const int rows = std::max(1, static_cast<int>(kBandPixels / static_cast<size_t>(std::max(drawn[m].width, 1))));
     for (int y = 0; y < drawn[m].height; y += rows) bands.push_back({m, y, std::min(y + rows, drawn[m].height)});
   }
-  runOnPool(bands.size(), [&](size_t b) {
+  runInParallel(bands.size(), kMaxWorkers, [&](size_t b) {
     const Band& band = bands[b];
     const RasterRequest& r = todo[missing[band.raster]];
     rasterizeRows(*r.sprite, bucketPpu(r.bucket), band.firstRow, band.endRow, drawn[band.raster]);
   });
-  runOnPool(missing.size(), [&](size_t m) {
+  runInParallel(missing.size(), kMaxWorkers, [&](size_t m) {
     finishRaster(drawn[m]);
     made[missing[m]] = std::make_shared<const Image>(std::move(drawn[m]));
   });

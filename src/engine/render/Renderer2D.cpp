@@ -134,8 +134,13 @@ SDL_Texture* uploadPremultiplied(SDL_Renderer* renderer, const PremultipliedImag
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) return nullptr;
-  const std::vector<std::uint32_t> argb = straightArgb(image);
-  SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+  // Opaque pixels are the same premultiplied or not.
+  if (opaque) {
+    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+  } else {
+    const std::vector<std::uint32_t> argb = straightArgb(image);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
+  }
   SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Tiles are shown at their own size on whole pixels.
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);

@@ -274,7 +274,7 @@ struct PixelBox {
 // row blends two image rows once, byte by byte, then resamples them across with an index and a
 // weight made once per column. Texels outside the image are clear, as in the general path.
 void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Affine2& texelFromScreen,
-                PixelBox box, const TintLanes& mod) {
+                PixelBox box, const TintLanes& mod, TargetRows only) {
   const int tw = image.width, th = image.height;
   const float stepX = texelFromScreen.xAxis.x, stepY = texelFromScreen.yAxis.y;
   // Texel coordinates (texel centres at whole numbers) of the first pixel centre.
@@ -307,7 +307,8 @@ void drawScaled(const PixelRows& rows, const PremultipliedImage& image, const Af
     last = std::max(last, std::min(ix + 1, tw - 1));
   }
   if (first > last) return;
-  for (int y = box.y0; y < box.y1; ++y) {
+  // Measured from the box's first row whatever rows are drawn, so that bands match the whole.
+  for (int y = std::max(box.y0, only.from); y < std::min(box.y1, only.to); ++y) {
     const auto fy16 = static_cast<std::int32_t>(std::lround((start.y + stepY * static_cast<float>(y - box.y0)) * 65536.0f));
     const int iy = fy16 >> 16;
     if (iy < -1 || iy >= th) continue;
@@ -397,7 +398,7 @@ void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, in
 }
 
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
-                     Color tint) {
+                     Color tint, TargetRows only) {
   if (!usable(target) || image.width <= 0 || image.height <= 0) return;
   if (std::abs(screenFromTexel.determinant()) < 1e-9f) return;
   const PixelRows rows = rowsOf(target);
@@ -420,7 +421,7 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
 
   const TintLanes mod(tint);
   if (std::abs(texelFromScreen.xAxis.y) < 1e-6f && std::abs(texelFromScreen.yAxis.x) < 1e-6f) {
-    drawScaled(rows, image, texelFromScreen, {x0, y0, x1, y1}, mod);
+    drawScaled(rows, image, texelFromScreen, {x0, y0, x1, y1}, mod, only);
     return;
   }
   const std::uint32_t* texels = image.pixels.data();
@@ -429,7 +430,7 @@ void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const
     return (x < 0 || y < 0 || x >= tw || y >= th) ? 0u : texels[y * tw + x];
   };
   const Vec2 step = texelFromScreen.xAxis;
-  for (int y = y0; y < y1; ++y) {
+  for (int y = std::max(y0, only.from); y < std::min(y1, only.to); ++y) {
     // Texel coordinates (texel centres at whole numbers) of this row's first pixel centre.
     const Vec2 start =
         texelFromScreen.apply({static_cast<float>(x0) + 0.5f, static_cast<float>(y) + 0.5f}) - Vec2{0.5f, 0.5f};

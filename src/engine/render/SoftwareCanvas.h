@@ -5,6 +5,7 @@
 #include <SDL2/SDL_surface.h>
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -30,10 +31,16 @@ std::vector<RowCover> rowCovers(const PremultipliedImage& image);
 // row by row as `covers` (rowCovers of the image, or empty) says.
 void blitShifted(SDL_Surface* target, const PremultipliedImage& image, int x, int y, int fx, int fy, bool opaque,
                  std::span<const RowCover> covers = {});
+// Rows of a target, from .. to - 1.
+struct TargetRows {
+  int from = 0;
+  int to = std::numeric_limits<int>::max();
+};
 // Draws the image through `screenFromTexel` (texel units, y down, (0, 0) at the
 // image's top-left corner) with bilinear filtering; the tint multiplies. Texels outside the
-// image are clear, so its rim comes out soft.
+// image are clear, so its rim comes out soft. Only the target's rows `only` are drawn: bands
+// drawn apart (on threads of their own) give the very pixels of the whole drawn at once.
 void drawImageAffine(SDL_Surface* target, const PremultipliedImage& image, const Affine2& screenFromTexel,
-                     Color tint);
+                     Color tint, TargetRows only = {});
 
 }  // namespace rb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Parallel.h"
 #include "engine/render/SoftwareCanvas.h"
 
 namespace rb {
@@ -10,6 +11,8 @@ namespace {
 
 // Closer than this (in output pixels, at every corner) is the same place.
 constexpr float kSamePlace = 1.0f / 1024.0f;
+// Threads that make a kept image: as many as the raster store uses for a scene's rasters.
+constexpr unsigned kMakeThreads = 4;
 
 bool samePlace(const Affine2& a, const Affine2& b) {
   for (const Vec2 corner : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
@@ -160,14 +163,21 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
   if (!it->texture) {
     const std::shared_ptr<const Image> image = raster ? raster() : nullptr;
     if (!image || image->width <= 0 || image->height <= 0) return std::nullopt;
-    const PremultipliedImage source = PremultipliedImage::from(*image);
+    // A screen's worth of pixels made on the frame that first keeps it: shared out in bands of
+    // rows so that the frame does not stall for it.
+    const PremultipliedImage source = PremultipliedImage::from(*image, kMakeThreads);
     PremultipliedImage pixels;
     SDL_Surface* surface = clearSurface(pixels, box);
     if (!surface) return std::nullopt;
     const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(box.x), -static_cast<float>(box.y)}};
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(source.width), 0.0f},
                               {0.0f, 1.0f / static_cast<float>(source.height)}, {}};
-    drawImageAffine(surface, source, boxFromScreen * screenFromUv * uvFromTexel, tint);
+    const Affine2 boxFromTexel = boxFromScreen * screenFromUv * uvFromTexel;
+    const int bands = std::min(box.h, static_cast<int>(4 * kMakeThreads));
+    runInParallel(static_cast<size_t>(bands), kMakeThreads, [&](size_t band) {
+      const int b = static_cast<int>(band);
+      drawImageAffine(surface, source, boxFromTexel, tint, {box.h * b / bands, box.h * (b + 1) / bands});
+    });
     SDL_FreeSurface(surface);
     if (filled) makeOpaque(pixels);
     if (!make(*it, pixels)) return std::nullopt;
