@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Parallel.h"
 #include "engine/render/PngWrite.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -33,6 +34,8 @@ constexpr std::uint64_t kTileKeepFrames = 120;
 constexpr std::uint64_t kLayerKeepFrames = 2;
 // An atlas page holds this many tiles each way.
 constexpr int kAtlasTiles = 8;
+// Threads that compose a frame's new layer tiles: as many as the raster store uses.
+constexpr unsigned kTileThreads = 4;
 // A band of a tile's rows needs this many to be worth a call of its own.
 constexpr int kMinBandRows = 8;
 // A sprite raster of fewer texels is always uploaded whole.
@@ -984,10 +987,18 @@ void Renderer2D::drawStaticLayer(std::uint64_t id, std::uint64_t signature, std:
   const int ty1 = static_cast<int>(std::floor((static_cast<float>(height_) - 1 - shift.y) / kTileSide));
   // The tiles never overlap: every copy of the layer goes before its blends, so that SDL sends
   // the copies from one atlas page as one call, and the blends too.
+  std::vector<std::pair<int, int>> missing;
+  for (int ty = ty0; ty <= ty1; ++ty)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      LayerTile& tile = layer.tiles[{tx, ty}];
+      if (tile.lastFrame == 0) missing.push_back({tx, ty});
+      tile.lastFrame = frame_;
+    }
+  buildLayerTiles(layer, missing);
   std::vector<std::pair<const LayerTile*, SDL_Point>> shown;
   for (int ty = ty0; ty <= ty1; ++ty) {
     for (int tx = tx0; tx <= tx1; ++tx) {
-      const LayerTile& tile = layerTile(layer, tx, ty);
+      const LayerTile& tile = layer.tiles[{tx, ty}];
       if (tile.empty || !tile.texture) continue;
       shown.push_back({&tile, {static_cast<int>(shift.x) + tx * kTileSide, static_cast<int>(shift.y) + ty * kTileSide}});
     }
@@ -1100,19 +1111,43 @@ std::uint64_t Renderer2D::tileMembersLook(const StaticLayer& layer, const std::v
   return look;
 }
 
-const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, int ty) {
-  LayerTile& tile = layer.tiles[{tx, ty}];
-  if (tile.lastFrame != 0) {
-    tile.lastFrame = frame_;
-    return tile;
+// A frame that meets new tiles (the layer's first, or a few after a change) composes them on a
+// few threads: the rasters they need are fetched first, then each tile's pixels are drawn and
+// looked over apart, and the textures made here, in order.
+void Renderer2D::buildLayerTiles(StaticLayer& layer, const std::vector<std::pair<int, int>>& at) {
+  std::vector<std::vector<size_t>> members(at.size());
+  std::vector<RasterRequest> missing;
+  std::set<std::uint64_t> asked;
+  for (size_t k = 0; k < at.size(); ++k) {
+    members[k] = tileMembers(layer, at[k].first, at[k].second);
+    layer.tiles[at[k]].membersLook = tileMembersLook(layer, members[k]);
+    for (const size_t i : members[k]) {
+      const std::uint64_t key = layerImageKey(layer.requests[i]);
+      if (!layer.images.count(key) && asked.insert(key).second) missing.push_back(layer.requests[i]);
+    }
   }
-  tile.lastFrame = frame_;
-  const std::vector<size_t> members = tileMembers(layer, tx, ty);
-  tile.membersLook = tileMembersLook(layer, members);
-  if (members.empty() && !layer.under) return tile;  // nothing of the layer falls on it
-  const float left = static_cast<float>(tx * kTileSide), top = static_cast<float>(ty * kTileSide);
-  const Affine2 tileFromLayer{{1.0f, 0.0f}, {0.0f, 1.0f}, {-left, -top}};
-  PremultipliedImage pixels;
+  RasterStore::shared().prepare(missing);
+  for (const std::vector<size_t>& tileMembers : members)
+    for (const size_t i : tileMembers) layerImage(layer, i);  // the threads below only read them
+  // SDL's surfaces are made and freed here: SDL keeps their pixel formats in a list of its own.
+  std::vector<ComposedTile> made(at.size());
+  std::vector<SDL_Surface*> surfaces(at.size(), nullptr);
+  for (size_t k = 0; k < at.size(); ++k) {
+    if (members[k].empty() && !layer.under) continue;  // nothing of the layer falls on it
+    surfaces[k] = clearTile(layer, made[k].pixels);
+    if (!surfaces[k]) warnOnce(std::string("render: cannot make a layer tile: ") + SDL_GetError());
+  }
+  runInParallel(at.size(), kTileThreads, [&](size_t k) {
+    if (surfaces[k]) composeTile(layer, at[k].first, at[k].second, members[k], surfaces[k], made[k]);
+  });
+  for (size_t k = 0; k < at.size(); ++k) {
+    if (!surfaces[k]) continue;
+    SDL_FreeSurface(surfaces[k]);
+    finishTile(layer.tiles[at[k]], made[k]);
+  }
+}
+
+SDL_Surface* Renderer2D::clearTile(const StaticLayer& layer, PremultipliedImage& pixels) {
   pixels.width = pixels.height = kTileSide;
   std::uint32_t fill = 0;
   if (layer.under) {
@@ -1120,38 +1155,34 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
     fill = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
   }
   pixels.pixels.assign(static_cast<size_t>(kTileSide) * kTileSide, fill);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), kTileSide, kTileSide, 32,
-                                                            kTileSide * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) {
-    warnOnce(std::string("render: cannot make a layer tile: ") + SDL_GetError());
-    return tile;
-  }
-  std::vector<RasterRequest> missing;
-  for (const size_t i : members)
-    if (!layer.images.count(layerImageKey(layer.requests[i]))) missing.push_back(layer.requests[i]);
-  RasterStore::shared().prepare(missing);
+  return SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), kTileSide, kTileSide, 32, kTileSide * 4,
+                                            SDL_PIXELFORMAT_ARGB8888);
+}
+
+void Renderer2D::composeTile(const StaticLayer& layer, int tx, int ty, const std::vector<size_t>& members,
+                             SDL_Surface* surface, ComposedTile& out) const {
+  const float left = static_cast<float>(tx * kTileSide), top = static_cast<float>(ty * kTileSide);
+  const Affine2 tileFromLayer{{1.0f, 0.0f}, {0.0f, 1.0f}, {-left, -top}};
+  PremultipliedImage& pixels = out.pixels;
   for (const size_t i : members) {
-    const PremultipliedImage& image = layerImage(layer, i);
+    const PremultipliedImage& image = layer.images.at(layerImageKey(layer.requests[i]));
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(image.width), 0.0f},
                               {0.0f, 1.0f / static_cast<float>(image.height)}, {}};
     drawImageAffine(surface, image, tileFromLayer * layer.sprites[i].world * uvFromTexel, layer.sprites[i].tint);
   }
-  const bool touched = !members.empty();
-  SDL_FreeSurface(surface);
-  ++layerTilesBuilt_;
   // Sprite boxes reach past their art: a tile can be touched and still show nothing, or be
   // covered all over, which copies it without blending.
   const auto alphaIs = [&pixels](std::uint32_t a) {
     return std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [a](std::uint32_t p) { return p >> 24 == a; });
   };
-  tile.empty = !layer.under && (!touched || alphaIs(0));
-  if (tile.empty) return tile;
+  out.empty = !layer.under && (members.empty() || alphaIs(0));
+  if (out.empty) return;
   snapNearlyOpaque(pixels);
-  const bool opaque = layer.under.has_value() || alphaIs(255);
-  tile.parts = opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
-  if (!opaque) tile.solid = solidCells(pixels);
+  out.opaque = layer.under.has_value() || alphaIs(255);
+  out.parts = out.opaque ? std::vector<TilePart>{{{0, 0, kTileSide, kTileSide}, true}} : tileParts(pixels);
+  if (!out.opaque) out.solid = solidCells(pixels);
   if (!softwareTriangles_)
-    for (TilePart& part : tile.parts) {
+    for (TilePart& part : out.parts) {
       if (!part.opaque) continue;
       const std::uint32_t first = pixels.pixels[static_cast<size_t>(part.src.y) * kTileSide + part.src.x];
       bool same = true;
@@ -1162,9 +1193,17 @@ const Renderer2D::LayerTile& Renderer2D::layerTile(StaticLayer& layer, int tx, i
       part.flat = same;
       part.color = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
     }
-  if (softwareTriangles_ || !placeInAtlas(tile, pixels)) tile.texture = uploadPremultiplied(renderer_, pixels, opaque);
+}
+
+void Renderer2D::finishTile(LayerTile& tile, ComposedTile& made) {
+  ++layerTilesBuilt_;
+  tile.empty = made.empty;
+  if (tile.empty) return;
+  tile.parts = std::move(made.parts);
+  tile.solid = std::move(made.solid);
+  if (softwareTriangles_ || !placeInAtlas(tile, made.pixels))
+    tile.texture = uploadPremultiplied(renderer_, made.pixels, made.opaque);
   if (!tile.texture) warnOnce(std::string("render: cannot create a layer texture: ") + SDL_GetError());
-  return tile;
 }
 
 // Rows grouped into bands: clear rows are dropped, solid ones (every pixel opaque) copied

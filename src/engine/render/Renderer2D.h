@@ -263,7 +263,20 @@ class Renderer2D {
   // The sprites whose boxes reach tile (tx, ty), in drawing order, and one hash of their looks.
   static std::vector<size_t> tileMembers(const StaticLayer& layer, int tx, int ty);
   static std::uint64_t tileMembersLook(const StaticLayer& layer, const std::vector<size_t>& members);
-  const LayerTile& layerTile(StaticLayer& layer, int tx, int ty);
+  // A tile's pixels and what they hold: cleared (clearTile) and finished (finishTile, its
+  // texture) on the drawing thread, composed (composeTile) on any.
+  struct ComposedTile {
+    PremultipliedImage pixels;
+    bool empty = true;
+    bool opaque = false;
+    std::vector<TilePart> parts;
+    std::vector<SDL_Rect> solid;
+  };
+  void buildLayerTiles(StaticLayer& layer, const std::vector<std::pair<int, int>>& at);
+  static SDL_Surface* clearTile(const StaticLayer& layer, PremultipliedImage& pixels);
+  void composeTile(const StaticLayer& layer, int tx, int ty, const std::vector<size_t>& members, SDL_Surface* surface,
+                   ComposedTile& out) const;
+  void finishTile(LayerTile& tile, ComposedTile& made);
   // The raster of member i, made or fetched now if the layer lacks it.
   const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
   void dropLayerTile(LayerTile& tile);
