@@ -50,7 +50,8 @@ struct Image {
 struct PremultipliedImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
+  // Not zero-filled by resize: from() writes every pixel, on its threads.
+  std::vector<std::uint32_t, UninitializedAllocator<std::uint32_t>> pixels;
 
   // Converted on up to `threads` threads (the calling one among them).
   static PremultipliedImage from(const Image& image, unsigned threads = 1);
