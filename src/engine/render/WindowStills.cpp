@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/Parallel.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -60,8 +61,8 @@ std::optional<SDL_Rect> centresInside(const Affine2& screenFromUv, int width, in
 }
 
 // Premultiplied pixels made fully opaque, their colour kept.
-void makeOpaque(PremultipliedImage& image) {
-  for (std::uint32_t& p : image.pixels) {
+void makeOpaque(std::span<std::uint32_t> pixels) {
+  for (std::uint32_t& p : pixels) {
     const std::uint32_t a = p >> 24;
     if (a == 255) continue;
     if (a == 0) {
@@ -167,7 +168,11 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
     // rows so that the frame does not stall for it.
     const PremultipliedImage source = PremultipliedImage::from(*image, kMakeThreads);
     PremultipliedImage pixels;
-    SDL_Surface* surface = clearSurface(pixels, box);
+    pixels.width = box.w;
+    pixels.height = box.h;
+    pixels.pixels.resize(static_cast<size_t>(box.w) * box.h);  // cleared band by band below
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.pixels.data(), box.w, box.h, 32, box.w * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return std::nullopt;
     const Affine2 boxFromScreen{{1.0f, 0.0f}, {0.0f, 1.0f}, {-static_cast<float>(box.x), -static_cast<float>(box.y)}};
     const Affine2 uvFromTexel{{1.0f / static_cast<float>(source.width), 0.0f},
@@ -175,11 +180,14 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
     const Affine2 boxFromTexel = boxFromScreen * screenFromUv * uvFromTexel;
     const int bands = std::min(box.h, static_cast<int>(4 * kMakeThreads));
     runInParallel(static_cast<size_t>(bands), kMakeThreads, [&](size_t band) {
-      const int b = static_cast<int>(band);
-      drawImageAffine(surface, source, boxFromTexel, tint, {box.h * b / bands, box.h * (b + 1) / bands});
+      const int b = static_cast<int>(band), from = box.h * b / bands, to = box.h * (b + 1) / bands;
+      const std::span<std::uint32_t> rows(pixels.pixels.data() + static_cast<size_t>(from) * box.w,
+                                          static_cast<size_t>(to - from) * box.w);
+      std::fill(rows.begin(), rows.end(), 0u);
+      drawImageAffine(surface, source, boxFromTexel, tint, {from, to});
+      if (filled) makeOpaque(rows);
     });
     SDL_FreeSurface(surface);
-    if (filled) makeOpaque(pixels);
     if (!make(*it, pixels)) return std::nullopt;
   }
   Shown shown{it->texture, it->box, it->opaque, it->flats};
