@@ -1127,8 +1127,14 @@ void Renderer2D::buildLayerTiles(StaticLayer& layer, const std::vector<std::pair
     }
   }
   RasterStore::shared().prepare(missing);
-  for (const std::vector<size_t>& tileMembers : members)
-    for (const size_t i : tileMembers) layerImage(layer, i);  // the threads below only read them
+  // The members' rasters as premultiplied pixels, converted on the threads too (a layer's
+  // mountains and hills are millions of pixels each); the threads below only read them.
+  std::vector<std::shared_ptr<const Image>> rasters;
+  for (const RasterRequest& r : missing) rasters.push_back(RasterStore::shared().get(r));
+  std::vector<PremultipliedImage> converted(missing.size());
+  runInParallel(missing.size(), kTileThreads, [&](size_t m) { converted[m] = PremultipliedImage::from(*rasters[m]); });
+  for (size_t m = 0; m < missing.size(); ++m)
+    layer.images.emplace(layerImageKey(missing[m]), std::move(converted[m]));
   // SDL's surfaces are made and freed here: SDL keeps their pixel formats in a list of its own.
   std::vector<ComposedTile> made(at.size());
   std::vector<SDL_Surface*> surfaces(at.size(), nullptr);
@@ -1335,14 +1341,6 @@ void Renderer2D::queueTile(const LayerTile& tile, int x, int y, bool opaqueParts
     }
     queue_.addCovers(solid);
   }
-}
-
-const PremultipliedImage& Renderer2D::layerImage(StaticLayer& layer, size_t i) {
-  const RasterRequest& r = layer.requests[i];
-  auto it = layer.images.find(layerImageKey(r));
-  if (it == layer.images.end())
-    it = layer.images.emplace(layerImageKey(r), PremultipliedImage::from(*RasterStore::shared().get(r))).first;
-  return it->second;
 }
 
 bool Renderer2D::placeInAtlas(LayerTile& tile, const PremultipliedImage& pixels) {

@@ -277,8 +277,6 @@ class Renderer2D {
   void composeTile(const StaticLayer& layer, int tx, int ty, const std::vector<size_t>& members, SDL_Surface* surface,
                    ComposedTile& out) const;
   void finishTile(LayerTile& tile, ComposedTile& made);
-  // The raster of member i, made or fetched now if the layer lacks it.
-  const PremultipliedImage& layerImage(StaticLayer& layer, size_t i);
   void dropLayerTile(LayerTile& tile);
   // Every tile texture of the layer (its atlas slots freed).
   void dropLayerTextures(StaticLayer& layer);
