@@ -73,8 +73,9 @@ void makeOpaque(PremultipliedImage& image) {
 // A kept mesh goes through its outline when that leaves out at least this share of its box
 // (a disc's corners are a fifth of it; a panel's rounded corners not worth the triangles).
 constexpr double kOutlineMinSaved = 0.1;
-// The outline's sides: a disc's 16-gon blends 1.3 % more than the disc.
-constexpr int kOutlineSides = 16;
+// The outline's sides: a disc's octagon blends about 5 % more than the disc and leaves out a
+// sixth of its box; on Mesa's software GL it measured faster than a 16-gon.
+constexpr int kOutlineSides = 8;
 
 double polygonArea(const std::vector<SDL_FPoint>& p) {
   double twice = 0;
