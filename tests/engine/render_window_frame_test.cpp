@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,48 @@ TEST_F(WindowFrame, AKeptSkyFilledWhereItIsOneColourShowsAsCopied) {
   ASSERT_EQ(held.size(), reference.size());
   const int differ = pixelsApart(held, reference, 0);
   EXPECT_EQ(differ, 0) << "pixels that differ from the sky copied whole";
+}
+
+// A kept disc's box is blended on OpenGL through a polygon close around the disc, not whole:
+// the picture must be the box's, pixel for pixel, its anti-aliased rim and soft shadow too,
+// over stripes that show any pixel of them left out.
+TEST_F(WindowFrame, AKeptDiscDrawnThroughItsOutlineShowsAsItsWholeBox) {
+  if (onSoftwareRenderer()) {
+    if (!onAGlToo_) GTEST_SKIP() << "needs a GL: xvfb-run is not installed";
+    return;  // checked on the GL, in the child
+  }
+  const SpriteDef sky = striped("sky", {20, 12});
+  struct Case {
+    const char* name;
+    ScreenRect disc;
+    std::optional<Shadow> shadow;
+  };
+  for (const Case c : {Case{"in the middle", {100.3f, 40.6f, 90.5f, 90.5f}, std::nullopt},
+                       Case{"cut by the window's edge", {-30.25f, 50.5f, 100, 100}, std::nullopt},
+                       Case{"with a soft shadow", {180.7f, 20.2f, 80, 80}, Shadow{{3, 6}, 10, {0, 0, 0, 0.5f}}}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(newRenderer(4.5f)) << SDL_GetError();
+    const auto drawFrame = [&] {
+      r_->beginFrame({0, 0, 0, 1});
+      r_->drawSprite(sky, Affine2::fromTrs({0, 0}, 0, {1, 1}));
+      r_->drawRoundedRect(c.disc, c.disc.width / 2, {0.95f, 0.95f, 1, 0.6f}, c.shadow);
+      return pixels();
+    };
+    for (int i = 0; i < 2; ++i) {
+      drawFrame();
+      r_->endFrame();
+    }
+    const std::vector<Rgba8> outlined = drawFrame();
+    r_->endFrame();
+    ASSERT_EQ(r_->stats().windowMeshOutlines, 1) << "the disc's box was drawn whole";
+    r_->setDrawCulling(false);
+    const std::vector<Rgba8> whole = drawFrame();
+    r_->endFrame();
+    EXPECT_EQ(r_->stats().windowMeshOutlines, 0);
+    ASSERT_EQ(outlined.size(), whole.size());
+    const int differ = pixelsApart(outlined, whole, 0);
+    EXPECT_EQ(differ, 0) << "pixels that differ from the disc's box drawn whole";
+  }
 }
 
 // A window's first frame makes its rasters on workers while SDL is walked through the draw

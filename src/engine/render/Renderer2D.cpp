@@ -380,6 +380,7 @@ void Renderer2D::refreshOutputSize() {
 
 void Renderer2D::beginFrame(Color clear) {
   ++frame_;
+  meshOutlines_ = 0;
   ++steadyScaleFrames_;
   refreshOutputSize();
   const SDL_Color c = sdlColor(clear);
@@ -869,6 +870,14 @@ void Renderer2D::drawMesh(const Mesh2D& mesh) {
   // frame), and on Mesa's software GL the training room's frame at 2340x1080 measured 1.5 ms
   // faster with the joystick's discs blended from their boxes.
   if (const auto shown = windowStills_.findMesh(mesh, width_, height_, frame_)) {
+    // On OpenGL through its outline, so that the clear corners of a disc's box are not
+    // blended (with culling off, the reference frame, the box whole).
+    if (!shown->outline.empty() && !softwareTriangles_ && queue_.culling()) {
+      queue_.geometry(shown->texture, SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest, shown->outline,
+                      shown->outlineIndices);
+      ++meshOutlines_;
+      return;
+    }
     queue_.copy(shown->texture, shown->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND, SDL_ScaleModeNearest,
                 {255, 255, 255, 255}, shown->box, shown->opaque);
     return;
@@ -1440,6 +1449,7 @@ RenderStats Renderer2D::stats() const {
   s.windowDrawsClipped = lastQueueStats_.clipped;
   s.windowDrawCalls = lastQueueStats_.calls;
   s.windowFlatFills = lastQueueStats_.flatFills;
+  s.windowMeshOutlines = meshOutlines_;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
   s.layerAtlasPages = static_cast<size_t>(
       std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; }));

@@ -85,12 +85,13 @@ struct RenderStats {
   size_t layerAtlasPages = 0;  // OpenGL: the atlas pages the layers' tiles share
   // A window's last frame: draws made, those hidden wholly under later opaque ones (not
   // sent), those clipped to the part that shows, the calls SDL got, and of those the parts of
-  // kept images filled with their one colour.
+  // kept images filled with their one colour; the kept meshes drawn through their outline.
   int windowDraws = 0;
   int windowDrawsHidden = 0;
   int windowDrawsClipped = 0;
   int windowDrawCalls = 0;
   int windowFlatFills = 0;
+  int windowMeshOutlines = 0;
 };
 
 class Renderer2D {
@@ -308,6 +309,7 @@ class Renderer2D {
   bool primed_ = false;
   // A window on SDL's software renderer: textured quads go to it in pieces.
   bool softwareTriangles_ = false;
+  int meshOutlines_ = 0;  // this frame's kept meshes drawn through their outline
   // Frames since the view's scale last changed: static layers wait for a steady scale.
   int steadyScaleFrames_ = 0;
   float lastPpu_ = 0;

@@ -74,7 +74,77 @@ void makeOpaque(std::span<std::uint32_t> pixels) {
   }
 }
 
+// A kept mesh goes through its outline when that leaves out at least this share of its box
+// (a disc's corners are a fifth of it; a panel's rounded corners not worth the triangles).
+constexpr double kOutlineMinSaved = 0.1;
+// The outline's sides: a disc's octagon blends about 5 % more than the disc and leaves out a
+// sixth of its box; on Mesa's software GL it measured faster than a 16-gon.
+constexpr int kOutlineSides = 8;
+
+double polygonArea(const std::vector<SDL_FPoint>& p) {
+  double twice = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const SDL_FPoint& a = p[i];
+    const SDL_FPoint& b = p[(i + 1) % p.size()];
+    twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  return std::abs(twice) / 2;
+}
+
 }  // namespace
+
+std::vector<SDL_FPoint> outlineAround(const PremultipliedImage& image, int sides) {
+  sides = std::max(4, sides / 4 * 4);
+  // Each row's first and last pixel that is not clear: the corners of their squares span every
+  // such square's.
+  struct Point {
+    double x, y;
+  };
+  std::vector<Point> corners;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint32_t* row = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    int x0 = 0, x1 = image.width - 1;
+    while (x0 < image.width && row[x0] >> 24 == 0) ++x0;
+    if (x0 == image.width) continue;
+    while (row[x1] >> 24 == 0) --x1;
+    for (const double cy : {y, y + 1})
+      for (const double cx : {x0, x1 + 1}) corners.push_back({cx, cy});
+  }
+  if (corners.empty()) return {};
+  struct Line {
+    double nx, ny, reach;
+  };
+  std::vector<Line> lines(static_cast<size_t>(sides));
+  constexpr double kPi = 3.14159265358979323846;
+  for (int i = 0; i < sides; ++i) {
+    Line& l = lines[static_cast<size_t>(i)];
+    const double a = 2 * kPi * i / sides;
+    l.nx = std::cos(a);
+    l.ny = std::sin(a);
+    // The four axis ways exactly, so that the polygon keeps to the box.
+    if (i % (sides / 4) == 0) {
+      l.nx = std::round(l.nx);
+      l.ny = std::round(l.ny);
+    }
+    l.reach = -1e300;
+    for (const Point& c : corners) l.reach = std::max(l.reach, l.nx * c.x + l.ny * c.y);
+  }
+  std::vector<SDL_FPoint> out;
+  const auto at = [](double v, int limit) { return static_cast<float>(std::clamp(v, 0.0, static_cast<double>(limit))); };
+  for (int i = 0; i < sides; ++i) {
+    const Line& a = lines[static_cast<size_t>(i)];
+    const Line& b = lines[static_cast<size_t>((i + 1) % sides)];
+    const double det = a.nx * b.ny - a.ny * b.nx;
+    const SDL_FPoint p{at((a.reach * b.ny - a.ny * b.reach) / det, image.width),
+                       at((a.nx * b.reach - a.reach * b.nx) / det, image.height)};
+    constexpr float kSame = 1e-3f;
+    const auto same = [&](const SDL_FPoint& q) { return std::abs(q.x - p.x) < kSame && std::abs(q.y - p.y) < kSame; };
+    if (!out.empty() && same(out.back())) continue;
+    if (i == sides - 1 && out.size() > 1 && same(out.front())) continue;
+    out.push_back(p);
+  }
+  return out;
+}
 
 bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box,
                         std::uint64_t frame, std::vector<Kept>::iterator& it) {
@@ -93,7 +163,7 @@ bool WindowStills::seen(std::uint64_t key, const Affine2& screenFromUv, Color ti
     it = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key && k.lastFrame < frame; });
   if (it == kept_.end()) it = kept_.insert(kept_.end(), Kept{});
   drop(*it);
-  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame, {}};
+  *it = Kept{key, screenFromUv, tint, box, nullptr, false, frame, {}, {}, {}};
   return false;
 }
 
@@ -190,7 +260,7 @@ std::optional<WindowStills::Shown> WindowStills::find(std::uint64_t key, const A
     SDL_FreeSurface(surface);
     if (!make(*it, pixels)) return std::nullopt;
   }
-  Shown shown{it->texture, it->box, it->opaque, it->flats};
+  Shown shown{it->texture, it->box, it->opaque, it->flats, {}, {}};
   for (FlatFill& f : shown.flats) {
     f.rect.x += it->box.x;
     f.rect.y += it->box.y;
@@ -229,8 +299,21 @@ std::optional<WindowStills::Shown> WindowStills::findMesh(const Mesh2D& mesh, in
     fillMesh(surface, moved);
     SDL_FreeSurface(surface);
     if (!make(*it, pixels)) return std::nullopt;
+    if (!it->opaque) outlineTheBox(*it, pixels);
   }
-  return Shown{it->texture, it->box, it->opaque, {}};
+  return Shown{it->texture, it->box, it->opaque, {}, it->outline, it->outlineIndices};
+}
+
+void WindowStills::outlineTheBox(Kept& k, const PremultipliedImage& pixels) {
+  const std::vector<SDL_FPoint> outline = outlineAround(pixels, kOutlineSides);
+  const double boxArea = static_cast<double>(k.box.w) * k.box.h;
+  if (outline.size() < 3 || polygonArea(outline) > boxArea * (1 - kOutlineMinSaved)) return;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const SDL_FPoint& p : outline)
+    k.outline.push_back({{p.x + static_cast<float>(k.box.x), p.y + static_cast<float>(k.box.y)},
+                         white,
+                         {p.x / static_cast<float>(k.box.w), p.y / static_cast<float>(k.box.h)}});
+  for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i) k.outlineIndices.insert(k.outlineIndices.end(), {0, i, i + 1});
 }
 
 void WindowStills::endFrame(std::uint64_t frame) {

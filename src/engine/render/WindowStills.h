@@ -29,6 +29,11 @@ class WindowStills {
     SDL_Rect box{};       // where the texture goes, 1:1
     bool opaque = false;  // every pixel of the box covered
     std::vector<FlatFill> flats;  // an opaque box's large parts of one colour, on the output
+    // A kept mesh's texture drawn through a convex polygon holding every pixel of the box it
+    // does not leave clear, as a fan of textured triangles on the output: the clear corners
+    // of a disc's box are not blended. Empty: the box is drawn whole.
+    std::vector<SDL_Vertex> outline;
+    std::vector<int> outlineIndices;
   };
 
   explicit WindowStills(Upload upload) : upload_(std::move(upload)) {}
@@ -62,6 +67,8 @@ class WindowStills {
     bool opaque = false;
     std::uint64_t lastFrame = 0;
     std::vector<FlatFill> flats;  // within the box
+    std::vector<SDL_Vertex> outline;  // on the output
+    std::vector<int> outlineIndices;
   };
   void drop(Kept& k);
   // The entry for `key` at `box`: true when it was drawn so in the frame before (kept on);
@@ -69,6 +76,8 @@ class WindowStills {
   bool seen(std::uint64_t key, const Affine2& screenFromUv, Color tint, const SDL_Rect& box, std::uint64_t frame,
             std::vector<Kept>::iterator& it);
   bool make(Kept& k, PremultipliedImage& pixels);
+  // The outline of a kept mesh's see-through box, when it saves enough of the box.
+  void outlineTheBox(Kept& k, const PremultipliedImage& pixels);
 
   Upload upload_;
   std::vector<Kept> kept_;
@@ -80,5 +89,12 @@ class WindowStills {
 // cut in to the 32-pixel columns they hold whole (the image's own edges kept), the same run in
 // the rows below joined to it. A sky's bands, between its clouds and its sun.
 std::vector<FlatFill> flatAreas(const PremultipliedImage& image, long minArea, size_t most);
+
+// A convex polygon of at most `sides` corners, in image pixels, holding the whole square of
+// every pixel of `image` that is not clear: the half-planes that touch those squares facing
+// `sides` ways evenly spread from +x (at least 4, a multiple of 4, so it stays in the image's
+// box), each corner where two neighbours' lines cross, corners that fall together merged. Empty
+// for an image clear all over.
+std::vector<SDL_FPoint> outlineAround(const PremultipliedImage& image, int sides);
 
 }  // namespace rb
