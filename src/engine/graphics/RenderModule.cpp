@@ -2,11 +2,11 @@
 
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/HashMix.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Drawable.h"
@@ -20,17 +20,6 @@ namespace {
 constexpr std::uint64_t kSettlePasses = 10;
 // Fewer settled sprites in a row than this are cheaper drawn on their own.
 constexpr size_t kMinLayerSprites = 4;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}
-
-std::uint64_t bitsOf(float f) {
-  std::uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 }  // namespace
 
@@ -79,10 +68,10 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
     // Panels parked far out of view need no raster, nor a flat colour over the whole output.
     if (look.tint.a > 0 && renderer.needsRaster(*def, look.world)) requests[i] = request;
     // The transform stamp rises with any move of the object or its parents.
-    std::uint64_t print = mix(request.hash, sprite->gameObject()->transformStamp());
-    print = mix(print, reinterpret_cast<std::uintptr_t>(def));
-    for (float f : {look.tint.r, look.tint.g, look.tint.b, look.tint.a}) print = mix(print, bitsOf(f));
-    print = mix(print, (look.flipX ? 1u : 0u) | (look.flipY ? 2u : 0u));
+    std::uint64_t print = hashMix(request.hash, sprite->gameObject()->transformStamp());
+    print = hashMix(print, reinterpret_cast<std::uintptr_t>(def));
+    for (float f : {look.tint.r, look.tint.g, look.tint.b, look.tint.a}) print = hashMix(print, floatBits(f));
+    print = hashMix(print, (look.flipX ? 1u : 0u) | (look.flipY ? 2u : 0u));
     prints[i] = print;
     Track& t = tracks_[order[i]];
     if (t.serial != order[i]->serial() || t.look != print || t.seen == 0) t = {order[i]->serial(), print, pass_, 0};
@@ -118,7 +107,7 @@ void RenderModule::drawWorld(Renderer2D& renderer, Color background) {
       for (size_t k = i; k < end; ++k) order[k]->draw(renderer);
     } else {
       std::uint64_t signature = end - i;
-      for (size_t k = i; k < end; ++k) signature = mix(mix(signature, order[k]->serial()), prints[k]);
+      for (size_t k = i; k < end; ++k) signature = hashMix(hashMix(signature, order[k]->serial()), prints[k]);
       renderer.drawStaticLayer(order[i]->serial(), signature, std::span(looks).subspan(i, end - i), under);
     }
     i = end;

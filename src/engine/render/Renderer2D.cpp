@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "engine/core/HashMix.h"
 #include "engine/core/Log.h"
 #include "engine/core/Parallel.h"
 #include "engine/render/PngWrite.h"
@@ -244,14 +244,6 @@ bool onWholePixels(Vec2 p) {
 
 std::uint64_t layerImageKey(const RasterRequest& r) { return r.hash * 31 + static_cast<std::uint64_t>(r.bucket); }
 
-std::uint64_t hashMix(std::uint64_t h, std::uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
-
-std::uint64_t floatBits(float f) {
-  std::uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
 // Everything about a layer's sprite that shows in its tiles: raster, place on the layer, tint.
 std::uint64_t spriteLook(const RasterRequest& r, const LayerSprite& placed) {
   std::uint64_t h = hashMix(r.hash, static_cast<std::uint64_t>(r.bucket));
@@ -396,10 +388,6 @@ void Renderer2D::beginFrame(Color clear) {
 }
 
 void Renderer2D::endFrame() {
-  { static int lastBuilt = 0; static auto last = std::chrono::steady_clock::now(); auto now = std::chrono::steady_clock::now();
-    double ms = std::chrono::duration<double, std::milli>(now - last).count();
-    if (window_ && (layerTilesBuilt_ != lastBuilt || ms > 40)) std::fprintf(stderr, "DIAG frame %llu built %d ms %.1f pages %zu\n", (unsigned long long)frame_, layerTilesBuilt_ - lastBuilt, ms, atlasPages_.size());
-    lastBuilt = layerTilesBuilt_; last = now; }
   if (window_) {
     flushQueue();
     SDL_RenderPresent(renderer_);
@@ -1399,11 +1387,16 @@ void Renderer2D::dropLayerTextures(StaticLayer& layer) {
   for (auto& [at, tile] : layer.tiles) dropLayerTile(tile);
 }
 
+size_t Renderer2D::liveAtlasPages() const {
+  return static_cast<size_t>(
+      std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; }));
+}
+
 // A page left empty for as long as an unseen tile is kept goes, but the last one stays: the
 // next layer made would need it again at once.
 void Renderer2D::dropEmptyAtlasPages() {
   constexpr int kSlots = kAtlasTiles * kAtlasTiles;
-  size_t live = std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; });
+  size_t live = liveAtlasPages();
   for (size_t k = 0; k < atlasPages_.size() && live > 1; ++k) {
     AtlasPage& page = atlasPages_[k];
     if (!page.texture || page.used > 0 || page.emptySince + kTileKeepFrames >= frame_) continue;
@@ -1451,8 +1444,7 @@ RenderStats Renderer2D::stats() const {
   s.windowFlatFills = lastQueueStats_.flatFills;
   s.windowMeshOutlines = meshOutlines_;
   for (const auto& [id, layer] : layers_) s.layerTiles += layer.tiles.size();
-  s.layerAtlasPages = static_cast<size_t>(
-      std::count_if(atlasPages_.begin(), atlasPages_.end(), [](const AtlasPage& p) { return p.texture; }));
+  s.layerAtlasPages = liveAtlasPages();
   s.layerTilesBuilt += offscreenLayers_.tilesBuilt();
   s.layerTiles += offscreenLayers_.tiles();
   return s;

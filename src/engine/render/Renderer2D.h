@@ -284,6 +284,7 @@ class Renderer2D {
   // The tile's pixels into a free atlas slot (a new page when none is free).
   bool placeInAtlas(LayerTile& tile, const PremultipliedImage& pixels);
   void dropEmptyAtlasPages();
+  size_t liveAtlasPages() const;
   void queueTile(const LayerTile& tile, int x, int y, bool opaqueParts);
   static std::vector<TilePart> tileParts(const PremultipliedImage& image);
   static void mixedParts(const PremultipliedImage& image, const SDL_Rect& band, std::vector<TilePart>& parts);
